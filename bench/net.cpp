@@ -3,8 +3,9 @@
 // event of its own (freed as the step's asynchronous pass would), beside a plain POSIX
 // send/recv loop moving the same bytes over a loopback TCP connection. Then 1 KB messages echoed
 // by the runner's own server back to a client: a WebSocket client socket against a WebSocket
-// server, and a framed TCP socket against a TCP server, one message there and back per round.
-// Last, the per-step poll with nothing to read: an empty table (every game without networking
+// server, and a framed TCP socket against a TCP server, one message there and back per round,
+// beside the same round trip over a plain POSIX pair (a poll of the receiving end, then its recv,
+// as the runner's poll does). The aim: framed TCP at most 1.5x the plain pair. Last, the per-step poll with nothing to read: an empty table (every game without networking
 // pays it each step), and a few idle UDP sockets, low in the table or high in it.
 
 #include <benchmark/benchmark.h>
@@ -12,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -147,30 +149,60 @@ void BM_RunnerFramedPackets(benchmark::State& state)
     Code_Function_Free();
 }
 
+// A connected loopback TCP pair, Nagle off at both ends, as the runner's sockets are.
+struct PlainPair {
+    int listener = -1, sender = -1, receiver = -1;
+
+    PlainPair()
+    {
+        listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(listener, 1);
+        socklen_t length = sizeof address;
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        sender = socket(AF_INET, SOCK_STREAM, 0);
+        connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        receiver = accept(listener, nullptr, nullptr);
+        const int one = 1;
+        setsockopt(sender, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        setsockopt(receiver, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+    ~PlainPair()
+    {
+        close(receiver);
+        close(sender);
+        close(listener);
+    }
+    PlainPair(const PlainPair&) = delete;
+    PlainPair& operator=(const PlainPair&) = delete;
+};
+
+// Reads size bytes from fd, waiting in poll for each arrival.
+bool ReceiveAll(int fd, uint8_t* into, size_t size)
+{
+    for (size_t got = 0; got < size;) {
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, -1) <= 0) return false;
+        const ssize_t read = recv(fd, into + got, size - got, 0);
+        if (read <= 0) return false;
+        got += size_t(read);
+    }
+    return true;
+}
+
 void BM_PlainSendRecv(benchmark::State& state)
 {
-    const int listener = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    listen(listener, 1);
-    socklen_t length = sizeof address;
-    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-    const int sender = socket(AF_INET, SOCK_STREAM, 0);
-    connect(sender, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    const int receiver = accept(listener, nullptr, nullptr);
-    const int one = 1;
-    setsockopt(sender, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    setsockopt(receiver, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-
+    const PlainPair pair;
     const size_t size = size_t(state.range(0));
     std::vector<uint8_t> out(size, 0x5a);
     std::vector<uint8_t> in(size * kBatch);
     for (auto _ : state) {
-        for (int i = 0; i < kBatch; ++i) send(sender, out.data(), size, MSG_NOSIGNAL);
+        for (int i = 0; i < kBatch; ++i) send(pair.sender, out.data(), size, MSG_NOSIGNAL);
         for (size_t got = 0; got < in.size();) {
-            const ssize_t read = recv(receiver, in.data() + got, in.size() - got, 0);
+            const ssize_t read = recv(pair.receiver, in.data() + got, in.size() - got, 0);
             if (read <= 0) break;
             got += size_t(read);
         }
@@ -178,9 +210,23 @@ void BM_PlainSendRecv(benchmark::State& state)
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * kBatch * int64_t(size));
     state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
-    close(receiver);
-    close(sender);
-    close(listener);
+}
+
+// The floor of the framed echo: 1 KB there and back over a plain pair per round.
+void BM_PlainEcho(benchmark::State& state)
+{
+    const PlainPair pair;
+    constexpr size_t kSize = 1024;
+    std::vector<uint8_t> message(kSize, 0x5a);
+    std::vector<uint8_t> in(kSize);
+    for (auto _ : state) {
+        send(pair.sender, message.data(), kSize, MSG_NOSIGNAL);
+        if (!ReceiveAll(pair.receiver, in.data(), kSize)) return state.SkipWithError("the pair broke");
+        send(pair.receiver, in.data(), kSize, MSG_NOSIGNAL);
+        if (!ReceiveAll(pair.sender, in.data(), kSize)) return state.SkipWithError("the pair broke");
+        benchmark::DoNotOptimize(in.data());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
 // One 1 KB message from a client socket of the given type to a server of the given kind of this
@@ -284,6 +330,7 @@ BENCHMARK(BM_RunnerFramedPackets)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
 BENCHMARK(BM_PlainSendRecv)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
 BENCHMARK(BM_WebSocketClientEcho)->MinTime(1.0);
 BENCHMARK(BM_FramedTcpEcho)->MinTime(1.0);
+BENCHMARK(BM_PlainEcho)->MinTime(1.0);
 BENCHMARK(BM_IdlePoll)->ArgNames({"sockets", "first"})->Args({0, 0})->Args({1, 0})->Args({8, 0})->Args({1, 1000});
 
 } // namespace

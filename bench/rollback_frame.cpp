@@ -1,5 +1,6 @@
-// The rollback frame's cost on a room of 200 managed instances (each moving, with ten reals, a
-// struct of two members and an 8-element array), through the runner's session listener: a
+// The rollback frame's cost on a room of managed instances (200 and 1,000, the rows' argument; each
+// moving, with ten reals, a struct of two members and an 8-element array), through the runner's
+// session listener: a
 // rollback of 8 frames (one load, then 8 game steps each followed by its save) beside the same 9
 // steps without saving or loading (at most 2 times), and one displayed sync-test frame (two
 // steps, two saves, one load) beside the same two steps alone (at most 2.5 times). Run the rows
@@ -10,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,7 +33,6 @@
 
 namespace {
 
-constexpr int32_t kInstances = 200;
 constexpr int kRolledBackFrames = 8;
 
 struct SavedState {
@@ -41,23 +42,38 @@ struct SavedState {
     int32_t idLength = 0;
 };
 
-// The room, made once for the process, and its state saved once.
+// The room of the row's size and its state saved once; a row of another size makes its own.
 struct BenchRoom {
     CRoom room;
     SavedState saved;
+    int32_t instances = 0;
 };
 
-BenchRoom& Room()
+BenchRoom& Room(const benchmark::State& state)
 {
-    static BenchRoom* made = [] {
+    static const bool up = [] {
         Wiring_Install();
         Bench_CollectorUp(BenchCollector::Inline);
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
-        auto* r = new BenchRoom;
+        return true;
+    }();
+    static_cast<void>(up);
+    static std::unique_ptr<BenchRoom> made;
+    const auto instances = int32_t(state.range(0));
+    if (made && made->instances == instances) return *made;
+    if (made) {
+        Rollback_Listener()->FreeBuffer(made->saved.state);
+        Rollback_Listener()->FreeBuffer(made->saved.ids);
+        made.reset();
+        GCCollect();
+    }
+    made = [instances] {
+        auto r = std::make_unique<BenchRoom>();
+        r->instances = instances;
         Run_Room = &r->room;
         const RollbackBenchMembers names = RollbackBenchMembers::Named();
-        for (int32_t i = 0; i < kInstances; ++i) {
+        for (int32_t i = 0; i < instances; ++i) {
             auto* instance = new CInstance(float(i % 64) * 10.0f, float(i / 64) * 10.0f, 100000 + i, 0, true);
             instance->SetFlag(INSTANCE_MANAGED, true);
             r->room.AddInstance(instance);
@@ -72,6 +88,11 @@ BenchRoom& Room()
         return r;
     }();
     return *made;
+}
+
+void Sizes(benchmark::internal::Benchmark* row)
+{
+    row->ArgName("instances")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
 }
 
 void Save()
@@ -99,7 +120,7 @@ void Collect(benchmark::State& state)
 
 void BM_RollbackOfEightFrames(benchmark::State& state)
 {
-    BenchRoom& room = Room();
+    BenchRoom& room = Room(state);
     for (auto _ : state) {
         Load(room.saved);
         for (int i = 0; i < kRolledBackFrames; ++i) {
@@ -110,11 +131,11 @@ void BM_RollbackOfEightFrames(benchmark::State& state)
     }
     state.counters["bytes"] = room.saved.length;
 }
-BENCHMARK(BM_RollbackOfEightFrames)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RollbackOfEightFrames)->Apply(Sizes);
 
 void BM_NineSteps(benchmark::State& state)
 {
-    BenchRoom& room = Room();
+    BenchRoom& room = Room(state);
     for (auto _ : state) {
         // The same start as the rollback row: the restore is outside the timing here.
         state.PauseTiming();
@@ -124,13 +145,13 @@ void BM_NineSteps(benchmark::State& state)
         Collect(state);
     }
 }
-BENCHMARK(BM_NineSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_NineSteps)->Apply(Sizes);
 
 // The sync test's displayed frame: the live step and its save, the load of the frame before, the
 // step again and its save.
 void BM_SyncTestFrame(benchmark::State& state)
 {
-    BenchRoom& room = Room();
+    BenchRoom& room = Room(state);
     for (auto _ : state) {
         DoStep();
         Save();
@@ -140,11 +161,11 @@ void BM_SyncTestFrame(benchmark::State& state)
         Collect(state);
     }
 }
-BENCHMARK(BM_SyncTestFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SyncTestFrame)->Apply(Sizes);
 
 void BM_TwoSteps(benchmark::State& state)
 {
-    BenchRoom& room = Room();
+    BenchRoom& room = Room(state);
     for (auto _ : state) {
         state.PauseTiming();
         Load(room.saved);
@@ -154,6 +175,6 @@ void BM_TwoSteps(benchmark::State& state)
         Collect(state);
     }
 }
-BENCHMARK(BM_TwoSteps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TwoSteps)->Apply(Sizes);
 
 } // namespace

@@ -1,4 +1,5 @@
-// The saved rollback state of 200 managed instances, each with 12 variables (ten reals, a struct
+// The saved rollback state of managed instances (200 and 1,000, the rows' argument), each with 12
+// variables (ten reals, a struct
 // of two members and an 8-element array), beside its floors: the same fields of 200 plain C++
 // records written into a std::vector in the same layout, and read back from those bytes. Saving
 // should stay within 3 times its floor, restoring the room within 4 times the plain reader. Run
@@ -28,27 +29,34 @@
 
 namespace {
 
-constexpr int32_t kInstances = 200;
 constexpr int32_t kReals = kRollbackBenchReals;
 constexpr int32_t kListLength = kRollbackBenchListLength;
 
-// The room of the rows that use the runner, made once and kept for the process.
+// The room of the rows that use the runner, of the row's size; a row of another size makes its own.
 struct SavedRoom {
     CRoom room;
     std::vector<CInstance*> instances;
     std::vector<uint8_t> state, ids;
 };
 
-SavedRoom& Room()
+SavedRoom& Room(const benchmark::State& state)
 {
-    static SavedRoom* saved = [] {
+    static const bool up = [] {
         Wiring_Install();
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
-        auto* s = new SavedRoom;
+        return true;
+    }();
+    static_cast<void>(up);
+    static std::unique_ptr<SavedRoom> saved;
+    const auto instances = int32_t(state.range(0));
+    if (saved && int32_t(saved->instances.size()) == instances) return *saved;
+    saved.reset();
+    saved = [instances] {
+        auto s = std::make_unique<SavedRoom>();
         Run_Room = &s->room;
         const RollbackBenchMembers names = RollbackBenchMembers::Named();
-        for (int32_t i = 0; i < kInstances; ++i) {
+        for (int32_t i = 0; i < instances; ++i) {
             auto* instance = new CInstance(float(i % 640), float(i / 640), 100000 + i, 0, true);
             instance->SetFlag(INSTANCE_MANAGED, true);
             s->room.AddInstance(instance);
@@ -61,9 +69,14 @@ SavedRoom& Room()
     return *saved;
 }
 
+void Sizes(benchmark::internal::Benchmark* row)
+{
+    row->ArgName("instances")->Arg(200)->Arg(1000)->Unit(benchmark::kMicrosecond);
+}
+
 void BM_SaveState(benchmark::State& state)
 {
-    SavedRoom& room = Room();
+    SavedRoom& room = Room(state);
     std::vector<uint8_t> bytes, ids;
     for (auto _ : state) {
         RollbackState_SaveGame(1, nullptr, 0, &bytes, &ids);
@@ -72,11 +85,11 @@ void BM_SaveState(benchmark::State& state)
     state.counters["bytes"] = double(bytes.size());
     state.counters["same_as_first"] = bytes == room.state ? 1 : 0;
 }
-BENCHMARK(BM_SaveState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveState)->Apply(Sizes);
 
 void BM_RestoreState(benchmark::State& state)
 {
-    SavedRoom& room = Room();
+    SavedRoom& room = Room(state);
     std::vector<uint8_t> copy = room.state;
     for (auto _ : state) {
         Buffer_Standard buffer(copy.data(), int32_t(copy.size()), BUFFER_FIXED, 1, false);
@@ -86,7 +99,7 @@ void BM_RestoreState(benchmark::State& state)
     }
     state.counters["instances"] = double(room.instances.size());
 }
-BENCHMARK(BM_RestoreState)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreState)->Apply(Sizes);
 
 // The floor: the same fields in plain C++ records, written and read in the same layout.
 struct PlainInstance {
@@ -230,17 +243,17 @@ void ReadPlain(const std::vector<uint8_t>& bytes, std::vector<PlainInstance>* re
     }
 }
 
-std::vector<PlainInstance> PlainRecords()
+std::vector<PlainInstance> PlainRecords(int32_t instances)
 {
-    std::vector<PlainInstance> records(kInstances);
-    for (int32_t i = 0; i < kInstances; ++i)
+    std::vector<PlainInstance> records(static_cast<size_t>(instances));
+    for (int32_t i = 0; i < instances; ++i)
         for (int32_t v = 0; v < kReals; ++v) records[size_t(i)].reals[v] = i * 0.5 + v;
     return records;
 }
 
 void BM_SaveFloor(benchmark::State& state)
 {
-    const std::vector<PlainInstance> records = PlainRecords();
+    const std::vector<PlainInstance> records = PlainRecords(int32_t(state.range(0)));
     std::vector<uint8_t> bytes;
     for (auto _ : state) {
         WritePlain(records, &bytes);
@@ -248,11 +261,11 @@ void BM_SaveFloor(benchmark::State& state)
     }
     state.counters["bytes"] = double(bytes.size());
 }
-BENCHMARK(BM_SaveFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveFloor)->Apply(Sizes);
 
 void BM_RestoreFloor(benchmark::State& state)
 {
-    std::vector<PlainInstance> records = PlainRecords();
+    std::vector<PlainInstance> records = PlainRecords(int32_t(state.range(0)));
     std::vector<uint8_t> bytes;
     WritePlain(records, &bytes);
     for (auto _ : state) {
@@ -260,6 +273,6 @@ void BM_RestoreFloor(benchmark::State& state)
         benchmark::DoNotOptimize(records.data());
     }
 }
-BENCHMARK(BM_RestoreFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RestoreFloor)->Apply(Sizes);
 
 } // namespace

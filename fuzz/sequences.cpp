@@ -80,7 +80,7 @@ void Step(CRoom* room, CLayer* layer)
     } catch (const PTTWLException&) {}
     for (CLayerElement* element = layer->first; element; element = element->next) {
         try {
-            DrawSequenceElement(layer, element->id);
+            DrawSequenceElement(element);
         } catch (const PTTWLException&) {}
     }
     GR_VB_Flush();

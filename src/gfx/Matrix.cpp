@@ -24,22 +24,6 @@ Vector3 Normalise(const Vector3& v)
 
 } // namespace
 
-Matrix Matrix_Identity()
-{
-    return Matrix{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-}
-
-void Matrix_Multiply(Matrix* out, const Matrix* a, const Matrix* b)
-{
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            float sum = 0.0f;
-            for (int k = 0; k < 4; ++k) sum += a->m[4 * r + k] * b->m[4 * k + c];
-            out->m[4 * r + c] = sum;
-        }
-    }
-}
-
 Matrix* Matrix_MultiplyInto(Matrix* out, const Matrix* a, const Matrix* b)
 {
     Matrix_Multiply(out, a, b);
@@ -144,12 +128,5 @@ void Matrix_BuildPerspectiveFov(Matrix* out, float fov, float aspect, float zn, 
 
 void Matrix_BuildRotationZ(Matrix* out, float degrees)
 {
-    float a = degrees * 0.017453292f;
-    *out = Matrix{};
-    out->m[0] = std::cos(a);
-    out->m[1] = -std::sin(a);
-    out->m[4] = std::sin(a);
-    out->m[5] = std::cos(a);
-    out->m[10] = 1.0f;
-    out->m[15] = 1.0f;
+    *out = Matrix_RotationZ(degrees);
 }

@@ -524,7 +524,7 @@ void DrawLayers(CRoom* room, const float rect[4])
                 break;
             case kLayerElementSequence:
                 if (DrawPass_Services().drawSequenceElement)
-                    DrawPass_Services().drawSequenceElement(layer, element->id);
+                    DrawPass_Services().drawSequenceElement(element);
                 break;
             default:
                 LayerElement_Draw(room, layer, element, rect);

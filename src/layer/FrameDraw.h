@@ -16,6 +16,7 @@
 
 class CLayer;
 class CRoom;
+struct CLayerElement;
 
 // What the pass calls in subsystems it cannot see or that arrive later; every empty Optional hook
 // does nothing (no shader, no particles, no sequences).
@@ -32,9 +33,11 @@ struct DrawPassServices {
     // shader_set with a layer's shader, and shader_reset after the layer.
     Optional<void(int32_t shader)> shaderSet;
     Optional<void()> shaderReset;
-    // Elements of later subsystems: a particle system drawn automatically, a sequence element.
+    // Elements of later subsystems: a particle system drawn automatically, a sequence element (the
+    // element itself, as the pass walks its layer: a search for it by id would make a layer of n
+    // sequences cost n^2).
     Optional<void(int32_t particleSystem)> drawParticleSystem;
-    Optional<void(CLayer* layer, int32_t elementId)> drawSequenceElement;
+    Optional<void(CLayerElement* element)> drawSequenceElement;
     // Rooms without layers draw particle systems by depth among their instances: the greatest
     // depth of the systems drawn automatically, the greatest below a depth (both -1e9 for none),
     // and the systems at a depth.

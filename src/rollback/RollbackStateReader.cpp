@@ -40,6 +40,45 @@ void TouchRestored(CInstance* instance)
 }
 
 constexpr int64_t kInstanceReferenceTag = 0x7FF8000000000000;
+
+// The ids of a state's id list, each with a live instance (null until one is found).
+class SavedIds {
+public:
+    explicit SavedIds(const std::vector<int32_t>& ids)
+    {
+        size_t capacity = 16;
+        while (capacity < ids.size() * 2) capacity *= 2;
+        m_entries.assign(capacity, Entry{});
+        m_mask = capacity - 1;
+        for (int32_t id : ids) {
+            Entry& entry = Slot(id);
+            entry.used = true;
+            entry.id = id;
+        }
+    }
+    // The live instance's place for a saved id; null for an id the list does not hold.
+    CInstance** Find(int32_t id)
+    {
+        Entry& entry = Slot(id);
+        return entry.used ? &entry.instance : nullptr;
+    }
+
+private:
+    struct Entry {
+        int32_t id = 0;
+        bool used = false;
+        CInstance* instance = nullptr;
+    };
+    // The entry of id, or the empty one where it would go.
+    Entry& Slot(int32_t id)
+    {
+        for (size_t at = (uint32_t(id) * 0x9E3779B1u) & m_mask;; at = (at + 1) & m_mask)
+            if (!m_entries[at].used || m_entries[at].id == id) return m_entries[at];
+    }
+
+    std::vector<Entry> m_entries;
+    size_t m_mask = 0;
+};
 // The fewest bytes each item can take, so that a count can be held against the bytes left.
 constexpr int64_t kMinValue = 4;              // a kind word
 constexpr int64_t kMinMember = 4 + kMinValue; // id and value
@@ -51,6 +90,49 @@ void SetUndefined(RValue* slot)
 {
     slot->SetRawPayload(0);
     slot->kind = VALUE_UNDEFINED;
+}
+
+// Whether a value of this kind word holds nothing the collector follows: then its member is
+// read without the holder on the collector's parent stack.
+bool HoldsNoObject(uint32_t kindWord)
+{
+    constexpr uint32_t kPlain = (1u << VALUE_REAL) | (1u << VALUE_BOOL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) |
+                                (1u << VALUE_UNDEFINED) | (1u << VALUE_NULL) | (1u << VALUE_REF);
+    const uint32_t kind = kindWord & KIND_MASK;
+    return kind < 32 && ((kPlain >> kind) & 1) != 0;
+}
+
+// What a slot held, let go (no longer wanted, or never taken over).
+void Release(RValue* previous)
+{
+    if (!previous) return;
+    RValue_Free(previous);
+    RValue_MakeUnset(previous);
+}
+
+// The class name of the structs a restore makes.
+constexpr const char* kRestoredStructClass = "___struct___";
+
+// An array only the slot holds, as a new one would be but for its elements.
+bool IsLoneArray(const RefDynamicArrayOfRValue* array)
+{
+    return array && array->m_refCount == 1 && array->m_arrayFlags == 0 && array->m_weakRefCount == 0;
+}
+
+// The array's length set to length: the elements past it let go (and the block with them when none
+// is left), or zeros added.
+void SetLength(RefDynamicArrayOfRValue* array, int32_t length)
+{
+    if (length >= array->m_length) {
+        Array_Grow(array, length);
+        return;
+    }
+    for (int32_t i = length; i < array->m_length; ++i) RValue_Free(&array->m_items[i]);
+    array->m_length = length;
+    if (length == 0) {
+        MemoryManager::Free(array->m_items);
+        array->m_items = nullptr;
+    }
 }
 
 } // namespace
@@ -86,39 +168,72 @@ T RollbackStateReader::Get(Buffer_Standard& buffer)
 bool RollbackStateReader::Fits(Buffer_Standard& buffer, int64_t count, int64_t minBytes)
 {
     if (m_exhausted) return false;
-    if (count < 0 || count > buffer.BytesLeft() / minBytes) {
+    // BytesLeft's count, without its call.
+    const int64_t left = std::max<int64_t>(int64_t(buffer.m_size) - buffer.m_cursor, 0);
+    if (count < 0 || count > left / minBytes) {
         m_exhausted = true;
         return false;
     }
     return true;
 }
 
-bool RollbackStateReader::ReadInstance(Buffer_Standard& buffer, CInstance* instance, bool rebindObject)
+namespace {
+
+// The record's fields from the flags to the path flag (188 bytes), each taken by take(zero of
+// its type); false when the flags and object ran out.
+template <class Take>
+bool ReadFixedFields(CInstance& in, bool rebindObject, Take&& take, const bool& exhausted, int32_t* hasPath)
 {
-    CInstance& in = *instance;
-    const uint32_t flags = Get<uint32_t>(buffer);
-    const int32_t objectIndex = Get<int32_t>(buffer);
-    if (m_exhausted) return true;
+    const uint32_t flags = take(uint32_t{});
+    const int32_t objectIndex = take(int32_t{});
+    if (exhausted) return false;
     // What says which lists and indexes hold the instance stays the live instance's.
     constexpr uint32_t kMembership = INSTANCE_ON_LAYER | INSTANCE_IN_SPATIAL_INDEX;
     in.m_instanceFlags = (flags & ~kMembership) | (in.m_instanceFlags & kMembership);
     if (rebindObject && Object_Exists(objectIndex))
         in.SetObjectIndex(objectIndex, (in.m_instanceFlags & INSTANCE_DEACTIVATED) == 0);
-    in.m_spriteIndex = Get<int32_t>(buffer);
+    in.m_spriteIndex = take(int32_t{});
     float* const floats[] = {&in.m_sequenceHead, &in.m_sequenceHeadPrevious, &in.m_sequenceSpeed,
                              &in.m_imageIndex,   &in.m_imageSpeed,           &in.m_imageXScale,
                              &in.m_imageYScale,  &in.m_imageAngle,           &in.m_imageAlpha};
-    for (float* field : floats) *field = Get<float>(buffer);
-    in.m_imageBlend = Get<uint32_t>(buffer);
-    in.m_maskIndex = Get<int32_t>(buffer);
+    for (float* field : floats) *field = take(float{});
+    in.m_imageBlend = take(uint32_t{});
+    in.m_maskIndex = take(int32_t{});
     float* const motion[] = {&in.m_depth,    &in.m_sortDepth,        &in.m_x,         &in.m_y,         &in.m_xstart,
                              &in.m_ystart,   &in.m_xprevious,        &in.m_yprevious, &in.m_direction, &in.m_speed,
                              &in.m_friction, &in.m_gravityDirection, &in.m_gravity,   &in.m_hspeed,    &in.m_vspeed,
                              &in.m_bbox[0],  &in.m_bbox[2],          &in.m_bbox[1],   &in.m_bbox[3]};
-    for (float* field : motion) *field = Get<float>(buffer);
-    in.SetFlag(INSTANCE_PERSISTENT, Get<int32_t>(buffer) != 0);
-    for (int32_t& alarm : in.m_alarm) alarm = Get<int32_t>(buffer);
-    if (Get<int32_t>(buffer) == 1 && !m_exhausted) {
+    for (float* field : motion) *field = take(float{});
+    in.SetFlag(INSTANCE_PERSISTENT, take(int32_t{}) != 0);
+    for (int32_t& alarm : in.m_alarm) alarm = take(int32_t{});
+    *hasPath = take(int32_t{});
+    return true;
+}
+
+constexpr int64_t kFixedFieldBytes = 4 * (3 + 9 + 2 + 19 + 1 + 12 + 1);
+
+} // namespace
+
+bool RollbackStateReader::ReadInstance(Buffer_Standard& buffer, CInstance* instance, bool rebindObject)
+{
+    CInstance& in = *instance;
+    int32_t hasPath = 0;
+    if (!m_exhausted && buffer.m_cursor >= 0 && int64_t(buffer.m_size) - buffer.m_cursor >= kFixedFieldBytes) {
+        // The fields are there: read without a check each.
+        const uint8_t* at = buffer.m_data + buffer.m_cursor;
+        const auto take = [&at](auto zero) {
+            decltype(zero) value;
+            std::memcpy(&value, at, sizeof value);
+            at += sizeof value;
+            return value;
+        };
+        ReadFixedFields(in, rebindObject, take, m_exhausted, &hasPath);
+        buffer.m_cursor = int32_t(at - buffer.m_data);
+    } else if (!ReadFixedFields(
+                   in, rebindObject, [&](auto zero) { return Get<decltype(zero)>(buffer); }, m_exhausted, &hasPath)) {
+        return true;
+    }
+    if (hasPath == 1 && !m_exhausted) {
         PathAndTimeline& path = in.PathRecord();
         path.pathIndex = Get<int32_t>(buffer);
         in.SetPathPosition(Get<float>(buffer));
@@ -144,11 +259,29 @@ bool RollbackStateReader::ReadInstance(Buffer_Standard& buffer, CInstance* insta
     return true;
 }
 
-bool RollbackStateReader::ReadVariable(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth)
+RollbackStateReader::KnownKey& RollbackStateReader::Known(int32_t key)
+{
+    // Open addressing over a few steps; a key that finds them all taken displaces the first.
+    constexpr uint32_t kSteps = 8;
+    const uint32_t home = uint32_t(key) * 0x9E3779B1u >> 24;
+    for (uint32_t step = 0; step < kSteps && key != 0; ++step) {
+        KnownKey& known = m_knownKeys[(home + step) % kKnownKeys];
+        if (known.key == key) return known;
+        if (known.key == 0) return known = KnownKey{key, RollbackMember_Id(key)};
+    }
+    KnownKey& displaced = m_knownKeys[home];
+    return displaced = KnownKey{key, RollbackMember_Id(key)};
+}
+
+bool RollbackStateReader::ReadVariable(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth,
+                                       int32_t* readId)
 {
     const int32_t key = Get<int32_t>(buffer);
+    if (readId) *readId = -1;
     if (m_exhausted) return false;
-    const int32_t id = RollbackMember_Id(key);
+    KnownKey& known = Known(key);
+    const int32_t id = known.id;
+    if (readId) *readId = id;
     if (id < 0) {
         // A name this process never met (another peer's preferences): the value is read past.
         Raise("Unknown member key %d in rollback data.", int(key));
@@ -160,18 +293,60 @@ bool RollbackStateReader::ReadVariable(Buffer_Standard& buffer, PTObjectBase* se
         RValue_Free(&dropped);
         return ok;
     }
-    RValue* slot = (object->m_slots && id >= 0 && id < object->m_slotCount) ? &object->m_slots[id]
-                                                                            : object->FindOrCreateVariable(id);
-    RValue_Free(slot);
+    RValue* slot = nullptr;
+    if (object->m_slots && id < object->m_slotCount) {
+        slot = &object->m_slots[id];
+    } else if (VariableMap* map = object->m_variables) {
+        // Objects of one kind lay their members out alike: where the key's member was found last
+        // is where to look first.
+        slot = VariableMap_FindAtHint(map, id, known.hint);
+        if (!slot)
+            if (RValue** field = VariableMap_Find(map, id)) {
+                slot = *field;
+                known.hint = VariableMap_HintOf(map, field);
+            }
+    }
+    if (!slot) slot = object->FindOrCreateVariable(id);
+    if (ReadNumber(buffer, slot, depth)) return true;
+    RValue previous = *slot;
     SetUndefined(slot);
-    PushGCParent(object);
-    const bool ok = ReadValue(buffer, self, object, slot, depth);
-    PopGCParent(1);
+    uint32_t kindWord = VALUE_OBJECT;
+    if (buffer.m_cursor >= 0 && int64_t(buffer.m_size) - buffer.m_cursor >= 4)
+        std::memcpy(&kindWord, buffer.m_data + buffer.m_cursor, 4);
+    const bool parent = !HoldsNoObject(kindWord);
+    if (parent) PushGCParent(object);
+    const bool ok = ReadValue(buffer, self, object, slot, depth, &previous);
+    if (parent) PopGCParent(1);
+    Release(&previous);
     return ok;
+}
+
+bool RollbackStateReader::ReadNumber(Buffer_Standard& buffer, RValue* slot, int32_t depth)
+{
+    if (m_exhausted || depth > ROLLBACK_MAX_DEPTH || buffer.m_cursor < 0 ||
+        int64_t(buffer.m_size) - buffer.m_cursor < 12)
+        return false;
+    const uint8_t* at = buffer.m_data + buffer.m_cursor;
+    uint32_t kindWord;
+    std::memcpy(&kindWord, at, 4);
+    const uint32_t kind = kindWord & KIND_MASK;
+    if (kind != VALUE_REAL && kind != VALUE_BOOL) return false;
+    RValue_Free(slot);
+    std::memcpy(&slot->val, at + 4, 8);
+    slot->flags = 0;
+    slot->kind = kindWord;
+    buffer.m_cursor += 12;
+    return true;
 }
 
 bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot,
                                     int32_t depth)
+{
+    return ReadValue(buffer, self, container, slot, depth, nullptr);
+}
+
+bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot,
+                                    int32_t depth, RValue* previous)
 {
     slot->SetRawPayload(0);
     slot->flags = 0;
@@ -186,6 +361,8 @@ bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self,
         m_exhausted = true; // the rest of this value cannot be skipped without reading it
         return false;
     }
+    // Only a new array can take over what the slot held.
+    if ((kindWord & KIND_MASK) != VALUE_ARRAY) Release(previous);
     slot->kind = kindWord;
     switch (kindWord & KIND_MASK) {
     case VALUE_REAL:
@@ -218,13 +395,21 @@ bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self,
     case VALUE_OBJECT:
         return ReadObject(buffer, self, container, slot, depth);
     case VALUE_ARRAY: {
-        if (ReadReference(buffer, self, container, slot, OBJECT_KIND_ARRAY, depth)) return !m_exhausted;
+        if (ReadReference(buffer, self, container, slot, OBJECT_KIND_ARRAY, depth, previous)) return !m_exhausted;
         RefDynamicArrayOfRValue* array = slot->Kind() == VALUE_ARRAY ? slot->pArray : nullptr;
         const int32_t length = Get<int32_t>(buffer);
         if (!array || !Fits(buffer, length, kMinValue)) return false;
-        Array_Grow(array, length);
-        for (int32_t i = 0; i < length; ++i)
-            if (!ReadValue(buffer, self, array, &array->m_items[i], depth + 1)) return false;
+        // A taken-over array's elements are read over its old ones, which they may take over in
+        // turn; a new one's are zeros.
+        SetLength(array, length);
+        for (int32_t i = 0; i < length; ++i) {
+            if (ReadNumber(buffer, &array->m_items[i], depth + 1)) continue;
+            RValue element = array->m_items[i];
+            SetUndefined(&array->m_items[i]);
+            const bool ok = ReadValue(buffer, self, array, &array->m_items[i], depth + 1, &element);
+            Release(&element);
+            if (!ok) return false;
+        }
         break;
     }
     case VALUE_REF: {
@@ -266,7 +451,7 @@ bool RollbackStateReader::ReadObject(Buffer_Standard& buffer, PTObjectBase* self
         }
         return true;
     }
-    if (ReadReference(buffer, self, container, slot, kind, depth)) return !m_exhausted;
+    if (ReadReference(buffer, self, container, slot, kind, depth, nullptr)) return !m_exhausted;
     PTObjectBase* object = slot->pObj;
     bool ok = true;
     if (object) {
@@ -280,20 +465,39 @@ bool RollbackStateReader::ReadObject(Buffer_Standard& buffer, PTObjectBase* self
     if (!Fits(buffer, members, kMinMember)) return false;
     // An object that could not be made still has its members read, into a struct that is dropped.
     PTObjectBase* target = object ? object : AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
-    for (int32_t i = 0; i < members; ++i)
-        if (!ReadVariable(buffer, self, target, depth + 1)) return false;
+    for (int32_t i = 0; i < members && ok; ++i) ok = ReadVariable(buffer, self, target, depth + 1);
+    return ok;
+}
+
+bool RollbackStateReader::TakeOver(int32_t objectKind, RValue* previous, PTObjectBase* container, RValue* slot)
+{
+    if (!previous || objectKind != OBJECT_KIND_ARRAY || previous->Kind() != VALUE_ARRAY) return false;
+    RefDynamicArrayOfRValue* array = previous->pArray;
+    if (!IsLoneArray(array) || m_taken.FindOrAdd(array, 0) != -1) return false;
+    // As a new array stands: no owner yet.
+    array->m_owner = nullptr;
+    // The slot's hold on it, and its one count, pass from previous.
+    slot->pArray = array;
+    RValue_MakeUnset(previous);
+    if (container) GCWriteBarrier(container, array);
     return true;
 }
 
 bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container,
-                                        RValue* slot, int32_t objectKind, int32_t depth)
+                                        RValue* slot, int32_t objectKind, int32_t depth, RValue* previous)
 {
     const uint8_t reference = Get<uint8_t>(buffer);
+    // Only a new array (reference 0 or 3) can take over what the slot held.
+    const bool mayTakeOver = !m_exhausted && (reference == 0 || reference == 3) && objectKind == OBJECT_KIND_ARRAY;
+    if (!mayTakeOver) Release(previous);
     if (m_exhausted) return true;
     switch (reference) {
     case 0: {
         const int32_t refId = Get<int32_t>(buffer);
-        if (m_exhausted) return true;
+        if (m_exhausted) {
+            Release(previous);
+            return true;
+        }
         if (objectKind == OBJECT_KIND_SCRIPTREF) {
             const int32_t function = Get<int32_t>(buffer);
             RValue args[2];
@@ -317,7 +521,8 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
                 RValue_Free(&method->m_boundSelf);
                 RValue_MakeUnset(&method->m_boundSelf);
             }
-        } else {
+        } else if (!TakeOver(objectKind, previous, container, slot)) {
+            Release(previous);
             CreateObjectOfKind(objectKind, container, slot);
         }
         NoteRef(buffer, refId, slot->pObj);
@@ -333,6 +538,10 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
                 return true;
             }
             slot->pObj = found;
+            // A second holder of an array counts, as a copy of the value would: copy-on-write
+            // then treats the restored array as the saved one was treated, and a later restore
+            // does not take it over from one holder while the other still sees it.
+            if (objectKind == OBJECT_KIND_ARRAY) Array_AddRef(static_cast<RefDynamicArrayOfRValue*>(found));
             if (container) GCWriteBarrier(container, found);
         } else if (!m_exhausted) {
             Raise("RefID %d has no object (malformed input?).", refId);
@@ -348,7 +557,10 @@ bool RollbackStateReader::ReadReference(Buffer_Standard& buffer, PTObjectBase* s
         slot->pObj = self;
         return true;
     case 3:
-        CreateObjectOfKind(objectKind, container, slot);
+        if (!TakeOver(objectKind, previous, container, slot)) {
+            Release(previous);
+            CreateObjectOfKind(objectKind, container, slot);
+        }
         return false;
     default:
         Raise("Invalid ReferenceKind %d (malformed input?).", int(reference));
@@ -380,7 +592,7 @@ void RollbackStateReader::CreateObjectOfKind(int32_t objectKind, PTObjectBase* c
     case OBJECT_KIND_STRUCT:
         made = AllocObject(0, VALUE_UNSET, OBJECT_KIND_STRUCT, false);
         PTObjectBase_MakePlainObject(made);
-        made->m_className = "___struct___";
+        made->m_className = kRestoredStructClass;
         break;
     case OBJECT_KIND_ARRAY:
         made = Array_Create();
@@ -498,50 +710,29 @@ bool RollbackState_Restore(Buffer_Standard& buffer, const uint8_t* idList, size_
         ids.resize(count);
         for (uint32_t i = 0; i < count; ++i) std::memcpy(&ids[i], idList + 4 + 4 * size_t(i), 4);
     }
-    // Sorted lists rather than hashed ones: a load runs every rollback, and nodes per instance
-    // cost more than the searches.
-    std::vector<int32_t> saved(ids);
-    std::sort(saved.begin(), saved.end());
-    const auto isSaved = [&](int32_t id) { return std::binary_search(saved.begin(), saved.end(), id); };
-    std::vector<std::pair<int32_t, CInstance*>> live;
-    const auto byId = [](const std::pair<int32_t, CInstance*>& a, const std::pair<int32_t, CInstance*>& b) {
-        return a.first < b.first;
-    };
-    const auto findLive = [&](int32_t id) -> CInstance* {
-        const auto at = std::lower_bound(live.begin(), live.end(), std::pair<int32_t, CInstance*>(id, nullptr), byId);
-        return at != live.end() && at->first == id ? at->second : nullptr;
-    };
+    // Every saved id is looked up a few times in a restore: an open-addressed table of them, each
+    // with its live instance (of two live instances with one id the last met stands, as a map's
+    // later entry would).
+    SavedIds saved(ids);
     std::vector<CInstance*> unsaved;
     InstanceIterator it;
     for (it.Init(-3, nullptr, nullptr, false); it.Get(); it.Next()) {
         CInstance* instance = Instance_Of(it.Get());
         if (!instance || (instance->m_instanceFlags & (INSTANCE_MANAGED | INSTANCE_DESTROYED)) != INSTANCE_MANAGED)
             continue;
-        if (isSaved(instance->m_id)) {
-            live.emplace_back(instance->m_id, instance);
+        if (CInstance** live = saved.Find(instance->m_id)) {
+            *live = instance;
         } else if (!((instance->m_instanceFlags & INSTANCE_DESTROY_PENDING) &&
                      instance->m_destroyFrame <= Run_GetRollbackFrame())) {
             unsaved.push_back(instance);
         }
     }
-    // Of two live instances with one id the last met stands, as a map's later entry would.
-    std::stable_sort(live.begin(), live.end(), byId);
-    for (size_t i = 0; i + 1 < live.size();)
-        if (live[i].first == live[i + 1].first)
-            live.erase(live.begin() + ptrdiff_t(i));
-        else
-            ++i;
     // The walk skips instances pending destruction; those restored by their frame are found by id.
-    std::vector<std::pair<int32_t, CInstance*>> pendingLive;
     for (int32_t id : ids)
-        if (!findLive(id))
+        if (CInstance** live = saved.Find(id); !*live)
             if (CInstance* found = FindInstanceById(id);
                 found && (found->m_instanceFlags & INSTANCE_MANAGED) && !(found->m_instanceFlags & INSTANCE_DESTROYED))
-                if (std::none_of(pendingLive.begin(), pendingLive.end(),
-                                 [&](const auto& entry) { return entry.first == id; }))
-                    pendingLive.emplace_back(id, found);
-    live.insert(live.end(), pendingLive.begin(), pendingLive.end());
-    std::sort(live.begin(), live.end(), byId);
+                *live = found;
     // Forced: a destruction deferred to a later frame would keep them in the restored room.
     for (CInstance* instance : unsaved) Instance_Destroy(nullptr, nullptr, instance->m_id, false, true);
 
@@ -549,7 +740,7 @@ bool RollbackState_Restore(Buffer_Standard& buffer, const uint8_t* idList, size_
     reader.Get<int32_t>(buffer); // the record count: the id list's decides
     for (int32_t id : ids) {
         if (reader.Exhausted()) break;
-        CInstance* instance = findLive(id);
+        CInstance* instance = *saved.Find(id);
         if (instance == nullptr) {
             reader.Raise("Trying to resurrect an instance which has been deleted!");
             RollbackState_ResurrectInstance(id, buffer, reader);

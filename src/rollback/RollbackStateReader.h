@@ -9,6 +9,12 @@
 //
 // Errors are kept in the reader's list in the order met, for the caller to raise; reading goes
 // on after each as far as the bytes allow.
+//
+// A member read back over a live one writes into the slot the member already has. Where the state
+// holds a new array and the slot held an array nothing else holds (one count, no weak references,
+// no flags), that array takes the new one's elements in place of a new array (each at most once a
+// restore, so two members read as two arrays stay two): no holder can tell the difference. Structs
+// are always new, since nothing says whether some other value still holds the old one.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +22,7 @@
 #include <vector>
 
 #include "core/RValue.h"
+#include "rollback/RollbackRefTable.h"
 
 class Buffer_Standard;
 class CInstance;
@@ -35,11 +42,17 @@ public:
     // False when the bytes ran out or a nested element or member failed.
     bool ReadValue(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot,
                    int32_t depth = 0);
+    // previous: what the slot held before (released here, or taken over by a new array read in its
+    // place); null for a slot that held nothing.
+    bool ReadValue(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot, int32_t depth,
+                   RValue* previous);
     bool ReadObject(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot, int32_t depth);
     // True when the value is complete (known, self or refused); false when a body follows.
     bool ReadReference(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot,
-                       int32_t objectKind, int32_t depth);
-    bool ReadVariable(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth);
+                       int32_t objectKind, int32_t depth, RValue* previous);
+    // *id receives the member's variable id (-1 for a key this process does not know).
+    bool ReadVariable(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* object, int32_t depth,
+                      int32_t* id = nullptr);
     void CreateObjectOfKind(int32_t objectKind, PTObjectBase* container, RValue* slot);
     bool ReadAnimCurveBody(Buffer_Standard& buffer, CAnimCurve* curve);
     bool ReadAnimCurveChannel(Buffer_Standard& buffer, CAnimCurveChannel* channel);
@@ -57,6 +70,19 @@ public:
 private:
     // count items of at least minBytes each fit in what is left; otherwise the record stops.
     bool Fits(Buffer_Standard& buffer, int64_t count, int64_t minBytes);
+    // The slot takes over the array previous held when that can stand for a new array (see above);
+    // false, with previous left alone, when it cannot.
+    bool TakeOver(int32_t objectKind, RValue* previous, PTObjectBase* container, RValue* slot);
+    // A real or bool, the commonest values, read at once over what the slot held (released);
+    // false, with nothing read, for a value of another kind or one the bytes do not hold whole.
+    bool ReadNumber(Buffer_Standard& buffer, RValue* slot, int32_t depth);
+    // A state's key met: its variable id (RollbackMember_Id) and where its member was found last.
+    struct KnownKey {
+        int32_t key = 0;
+        int32_t id = -1;
+        uint32_t hint = 0;
+    };
+    KnownKey& Known(int32_t key);
 
     struct PendingInstance {
         RValue* slot;
@@ -74,6 +100,11 @@ private:
     std::vector<PendingInstance> m_pending;
     std::vector<std::string> m_errors;
     bool m_exhausted = false;
+    // The arrays taken over so far.
+    RollbackRefTable m_taken;
+    // The keys met, by their hash's top bits; a key of 0 stands for an empty entry.
+    static constexpr size_t kKnownKeys = 256;
+    KnownKey m_knownKeys[kKnownKeys];
 };
 
 // The room back in the state: managed instances the id list does not hold are destroyed (clean-up

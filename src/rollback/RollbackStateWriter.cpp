@@ -63,6 +63,65 @@ void PutF32(Buffer_Standard& buffer, float value)
     Put(buffer, value);
 }
 
+// The bytes a value takes when it holds nothing the writer follows or looks up (a real, bool,
+// pointer, int64, int32, undefined or null), or 0 for any other.
+int32_t PlainBytes(const RValue& value)
+{
+    switch (value.Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+    case VALUE_PTR:
+    case VALUE_INT64:
+        return 4 + 8;
+    case VALUE_INT32:
+        return 4 + 4;
+    case VALUE_UNDEFINED:
+    case VALUE_NULL:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+// A plain value's bytes at at, as WriteValue puts them; the end of them.
+uint8_t* PutPlainAt(uint8_t* at, const RValue& value)
+{
+    const uint32_t kind = value.kind;
+    std::memcpy(at, &kind, 4);
+    switch (value.Kind()) {
+    case VALUE_REAL:
+    case VALUE_BOOL:
+        std::memcpy(at + 4, &value.val, 8);
+        return at + 12;
+    case VALUE_PTR:
+    case VALUE_INT64: {
+        const uint64_t payload = uint64_t(value.RawPayload());
+        std::memcpy(at + 4, &payload, 8);
+        return at + 12;
+    }
+    case VALUE_INT32:
+        std::memcpy(at + 4, &value.v32, 4);
+        return at + 8;
+    default:
+        return at + 4;
+    }
+}
+
+// Room for bytes more at the cursor, false when the buffer cannot grow so far (at its largest):
+// then the caller puts its fields one by one, as a full buffer drops them.
+bool Room(Buffer_Standard& buffer, int64_t bytes)
+{
+    Reserve(buffer, bytes);
+    return int64_t(buffer.m_cursor) + bytes <= buffer.m_size;
+}
+
+// The cursor moved to at, within the reserved block.
+void Advance(Buffer_Standard& buffer, const uint8_t* at)
+{
+    buffer.m_cursor = int32_t(at - buffer.m_data);
+    buffer.m_usedSize = std::max(buffer.m_usedSize, buffer.m_cursor);
+}
+
 // An instance record's fixed fields (254 bytes with a path record), gathered before they go in.
 struct RecordFields {
     uint8_t bytes[320];
@@ -190,8 +249,8 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     list.keys.clear();
     const bool ownMembers = depth == 0 && object == m_self && !m_localMembers.empty();
     const auto add = [&](int32_t id, const RValue* value) {
-        if (ownMembers && std::binary_search(m_localMembers.begin(), m_localMembers.end(),
-                                             RollbackLocalMember{m_selfId, id}))
+        if (ownMembers &&
+            std::binary_search(m_localMembers.begin(), m_localMembers.end(), RollbackLocalMember{m_selfId, id}))
             return;
         // The sort key orders by the member's key in the state (signed, so offset), then by the
         // order met, which keeps equal ids as met; its low half finds the value again.
@@ -210,7 +269,15 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     bool ok = true;
     for (const uint64_t key : list.keys) {
         const auto& [id, value] = list.values[size_t(uint32_t(key))];
-        PutS32(buffer, int32_t((key >> 32) ^ 0x80000000u));
+        const int32_t stateKey = int32_t((key >> 32) ^ 0x80000000u);
+        // A plain member, key and value, goes in at once.
+        if (const int32_t bytes = PlainBytes(*value); bytes != 0 && Room(buffer, 4 + bytes)) {
+            uint8_t* at = buffer.m_data + buffer.m_cursor;
+            std::memcpy(at, &stateKey, 4);
+            Advance(buffer, PutPlainAt(at + 4, *value));
+            continue;
+        }
+        PutS32(buffer, stateKey);
         ok = WriteValue(buffer, self, *value, depth) && ok;
     }
     *count = int32_t(list.values.size());
@@ -268,7 +335,20 @@ bool RollbackStateWriter::WriteValue(Buffer_Standard& buffer, PTObjectBase* self
         if (WriteReference(buffer, array)) return true;
         PutS32(buffer, array->m_length);
         bool ok = true;
-        for (int32_t i = 0; i < array->m_length; ++i) ok = WriteValue(buffer, self, array->m_items[i], depth + 1) && ok;
+        for (int32_t i = 0; i < array->m_length;) {
+            // A run of plain elements goes in at once; any other element on its own.
+            int32_t end = i;
+            int64_t bytes = 0;
+            for (int32_t b; end < array->m_length && (b = PlainBytes(array->m_items[end])) != 0; ++end) bytes += b;
+            if (end > i && Room(buffer, bytes)) {
+                uint8_t* at = buffer.m_data + buffer.m_cursor;
+                for (; i < end; ++i) at = PutPlainAt(at, array->m_items[i]);
+                Advance(buffer, at);
+                continue;
+            }
+            for (end = std::max(end, i + 1); i < end; ++i)
+                ok = WriteValue(buffer, self, array->m_items[i], depth + 1) && ok;
+        }
         return ok;
     }
     default: {

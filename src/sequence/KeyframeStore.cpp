@@ -46,18 +46,23 @@ std::unique_ptr<KeyChannelMap> KeyChannelMap_Create()
 
 CKeyframe::CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled,
                      std::unique_ptr<KeyChannelMap> channels)
+    : CKeyframe(kind, frame, length, stretch, disabled, channels ? std::move(*channels) : KeyChannelMap(1))
+{}
+
+CKeyframe::CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled,
+                     KeyChannelMap&& channels)
     : CSequenceBaseClass(OBJECT_KIND_KEYFRAME), m_frame(frame), m_length(length), m_stretch(stretch),
-      m_disabled(disabled), m_keyKind(kind), m_channels(channels ? std::move(channels) : KeyChannelMap_Create())
+      m_disabled(disabled), m_keyKind(kind), m_channels(std::move(channels))
 {
     SequenceScriptClass_Apply(this, SequenceScriptClass::Keyframe);
-    m_channels->ForEach([this](int32_t, CTrackKeyBase* key) { GCWriteBarrier(this, key); });
+    m_channels.ForEach([this](int32_t, CTrackKeyBase* key) { GCWriteBarrier(this, key); });
 }
 
 void CKeyframe::ReplaceChannels(const std::vector<CTrackKeyBase*>& keys)
 {
-    m_channels->Clear();
+    m_channels.Clear();
     for (CTrackKeyBase* key : keys) {
-        m_channels->Insert(key->m_channel, key);
+        m_channels.Insert(key->m_channel, key);
         GCWriteBarrier(this, key);
     }
 }
@@ -65,7 +70,7 @@ void CKeyframe::ReplaceChannels(const std::vector<CTrackKeyBase*>& keys)
 bool CKeyframe::Mark(uint32_t* bitmap, int32_t capacity)
 {
     if (!CSequenceBaseClass::Mark(bitmap, capacity)) return false;
-    m_channels->ForEach([this](int32_t, CTrackKeyBase* key) {
+    m_channels.ForEach([this](int32_t, CTrackKeyBase* key) {
         if (key) GC_MarkObject(key, false, this);
     });
     return true;
@@ -77,11 +82,11 @@ void CKeyframe::RefreshFromChildren()
     int64_t version = m_version;
     if (m_keyKind == KeyDataKind::Real) {
         // A real key's changes reach its track through the table curve it names.
-        m_channels->ForEach([&](int32_t, CTrackKeyBase* key) {
+        m_channels.ForEach([&](int32_t, CTrackKeyBase* key) {
             RaiseFrom(AnimCurve_Get(static_cast<CRealTrackKey*>(key)->m_curveIndex), stamp, &version);
         });
     } else {
-        m_channels->ForEach([&](int32_t, CTrackKeyBase* key) { RaiseFrom(key, stamp, &version); });
+        m_channels.ForEach([&](int32_t, CTrackKeyBase* key) { RaiseFrom(key, stamp, &version); });
     }
     m_version = version;
 }
@@ -112,19 +117,46 @@ void CKeyframeStore::SetKeyframes(std::vector<CKeyframe*> keyframes)
     for (CKeyframe* keyframe : m_keyframes) GCWriteBarrier(this, keyframe);
 }
 
-bool CKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool disabled,
-                                 std::unique_ptr<KeyChannelMap>& channels)
+bool CKeyframeStore::PlaceFor(float frame, bool inOrder, size_t* at) const
 {
+    // AddKeyframe keeps the frames other than NaN ascending: past the last of them, no keyframe
+    // stands at the frame or after it.
+    if (inOrder && (m_keyframes.empty() || m_keyframes.back()->m_frame < frame)) {
+        *at = m_keyframes.size();
+        return true;
+    }
     for (const CKeyframe* keyframe : m_keyframes)
         if (keyframe->m_frame == frame) return false;
+    *at = size_t(std::find_if(m_keyframes.begin(), m_keyframes.end(),
+                              [frame](const CKeyframe* keyframe) { return keyframe->m_frame > frame; }) -
+                 m_keyframes.begin());
+    return true;
+}
+
+void CKeyframeStore::Insert(size_t at, CKeyframe* keyframe)
+{
     if (m_keyframes.size() == m_keyframes.capacity()) m_keyframes.reserve(std::max<size_t>(1, m_keyframes.size() * 2));
-    const auto at = std::find_if(m_keyframes.begin(), m_keyframes.end(),
-                                 [frame](const CKeyframe* keyframe) { return keyframe->m_frame > frame; });
-    auto* keyframe = new CKeyframe(m_keyKind, frame, length, stretch, disabled, std::move(channels));
-    m_keyframes.insert(at, keyframe);
+    m_keyframes.insert(m_keyframes.begin() + ptrdiff_t(at), keyframe);
     GCWriteBarrier(this, keyframe);
     keyframe->MarkChanged();
     MarkChanged();
+}
+
+bool CKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool disabled,
+                                 std::unique_ptr<KeyChannelMap>& channels)
+{
+    size_t at = 0;
+    if (!PlaceFor(frame, false, &at)) return false;
+    Insert(at, new CKeyframe(m_keyKind, frame, length, stretch, disabled, std::move(channels)));
+    return true;
+}
+
+bool CKeyframeStore::AddLoadedKeyframe(float frame, float length, bool stretch, bool disabled,
+                                       KeyChannelMap&& channels)
+{
+    size_t at = 0;
+    if (!PlaceFor(frame, true, &at)) return false;
+    Insert(at, new CKeyframe(m_keyKind, frame, length, stretch, disabled, std::move(channels)));
     return true;
 }
 

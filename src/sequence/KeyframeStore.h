@@ -28,13 +28,16 @@ class CKeyframe final : public CSequenceBaseClass {
 public:
     CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled,
               std::unique_ptr<KeyChannelMap> channels);
+    // The same with a map the keyframe takes over (a loader's, made without an allocation of its
+    // own).
+    CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled, KeyChannelMap&& channels);
 
     bool Mark(uint32_t* bitmap, int32_t capacity) override;
 
     // The key data of the first occupied channel in table order; null with none.
-    CTrackKeyBase* FirstKey() const { return m_channels->First(); }
-    CTrackKeyBase* KeyAt(int32_t channel) const { return m_channels->Find(channel); }
-    const KeyChannelMap& Channels() const { return *m_channels; }
+    CTrackKeyBase* FirstKey() const { return m_channels.First(); }
+    CTrackKeyBase* KeyAt(int32_t channel) const { return m_channels.Find(channel); }
+    const KeyChannelMap& Channels() const { return m_channels; }
     // Empties the map (its capacity kept) and puts each key under its own channel in the order
     // given, a later key of a channel replacing an earlier one.
     void ReplaceChannels(const std::vector<CTrackKeyBase*>& keys);
@@ -52,7 +55,7 @@ protected:
 
 private:
     KeyDataKind m_keyKind;
-    std::unique_ptr<KeyChannelMap> m_channels;
+    KeyChannelMap m_channels;
 };
 
 // The keyframes crossed in one step, as up to two index ranges in the order the head met them
@@ -71,6 +74,10 @@ public:
     // False, with channels left to the caller, when a keyframe stands at exactly that frame;
     // else the new keyframe takes channels and both it and the store count as changed.
     bool AddKeyframe(float frame, float length, bool stretch, bool disabled, std::unique_ptr<KeyChannelMap>& channels);
+    // The same for a loader filling a new store, whose keyframes are all its own (none moved by a
+    // script since), with a map moved into the new keyframe only when it is added. Loaded
+    // keyframes mostly come in order: one past the last goes on the end without a search.
+    bool AddLoadedKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap&& channels);
     int32_t GetNumKeyframes() const { return int32_t(m_keyframes.size()); }
     int32_t Capacity() const { return int32_t(m_keyframes.capacity()); }
     const std::vector<CKeyframe*>& Keyframes() const { return m_keyframes; }
@@ -90,6 +97,11 @@ protected:
     void RefreshFromChildren() override;
 
 private:
+    // Where a keyframe at frame goes, or false when one stands at that frame already; inOrder:
+    // the keyframes stand in the order AddKeyframe keeps.
+    bool PlaceFor(float frame, bool inOrder, size_t* at) const;
+    void Insert(size_t at, CKeyframe* keyframe);
+
     // The crossed keyframes between a and b; (first, last) in the order a to b.
     bool FindInSpan(float a, float b, float direction, bool includeEnds, float endFrame, int32_t* first,
                     int32_t* last) const;

@@ -68,13 +68,29 @@ void ApplyTrackRenderStates(const TextClipStates& states)
         if (states.value[i] != kStateUnset) g_RenderStateManager.SetRenderState(kTextClipStates[i], states.value[i]);
 }
 
+// A walk's transforms are relative to the world matrix at the element (world): the device's world
+// matrix stays that throughout, but for the draws that go through it.
 struct Walk {
     CLayerElement* element;
     float head, previousHead, direction;
     CSequence* sequence;
+    Matrix world;
 };
 
-void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks);
+void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks, const Matrix& parent);
+
+// What draws through the device's world matrix does so under transform x the element's world, and
+// leaves it as it was.
+template <class Draw>
+void UnderWorld(const Walk& w, const Matrix& transform, Draw&& draw)
+{
+    SequenceDrawServices& s = SequenceDraw_Services();
+    Matrix world;
+    Matrix_Multiply(&world, &transform, &w.world);
+    s.setWorld(world);
+    draw();
+    s.setWorld(w.world);
+}
 
 bool IsDataType(int32_t type)
 {
@@ -82,9 +98,8 @@ bool IsDataType(int32_t type)
 }
 
 // The key data of the keyframe covering the head (the last also at the sequence's end).
-const CKeyframe* CoveringKeyframe(CSequenceBaseTrack* track, const Walk& w, int32_t* index = nullptr)
+const CKeyframe* CoveringKeyframe(const CKeyframeStore* store, const Walk& w, int32_t* index = nullptr)
 {
-    const CKeyframeStore* store = track->ResolveKeyframeStore();
     const int32_t at = store ? KeyframeStore_FindKeyframeAt(store, w.head, w.sequence->m_length) : -1;
     if (index) *index = at;
     return at < 0 ? nullptr : store->Keyframes()[size_t(at)];
@@ -122,50 +137,54 @@ float ImageIndex(const CSprite* sprite, const TrackEvalNode* node, const CKeyfra
     return index;
 }
 
-void DrawGraphic(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
+void DrawGraphic(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track, const Matrix& transform)
 {
+    const CKeyframeStore* store = track->ResolveKeyframeStore();
     int32_t at = -1;
-    const CKeyframe* key = CoveringKeyframe(track, w, &at);
+    const CKeyframe* key = CoveringKeyframe(store, w, &at);
     const CTrackKeyBase* data = key ? key->FirstKey() : nullptr;
     if (!data) return;
     const CSprite* sprite = Sprite_Get(static_cast<const CGraphicTrackKey*>(data)->m_spriteIndex);
     if (!sprite) return;
-    const float span = KeyframeStore_GetKeyframeSpan(track->ResolveKeyframeStore(), at, w.sequence->m_length);
+    const float span = KeyframeStore_GetKeyframeSpan(store, at, w.sequence->m_length);
     const float image = ImageIndex(sprite, node, key, span, w);
     const uint32_t blend = w.element->sequence.blend;
     const uint32_t colour = Channel(blend, 0, node, 0) | Channel(blend, 8, node, 1) | Channel(blend, 16, node, 2);
     const float a = w.element->sequence.alpha * (node->m_colourMultiply[3] + node->m_colourAdd[3]);
     const float alpha = std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f);
     SequenceDrawServices& s = SequenceDraw_Services();
-    float xscale = 1.0f, yscale = 1.0f;
-    Matrix saved;
-    bool changed = false;
-    if (sprite->m_nineSlice && sprite->m_nineSlice->enabled) {
-        // The borders keep their size: the axes' lengths become the sprite's scales.
-        s.getWorld(&saved);
-        const float xl = std::hypot(saved.m[0], saved.m[1]), yl = std::hypot(saved.m[4], saved.m[5]);
-        const auto unit = [](float l) { return l >= 0.999f && l <= 1.001f; };
-        if ((!unit(xl) || !unit(yl)) && xl > 0.0f && yl > 0.0f) {
-            Matrix normal = saved;
-            for (int i = 0; i < 2; ++i) normal.m[i] /= xl, normal.m[4 + i] /= yl;
-            xscale = xl, yscale = yl, changed = true;
-            s.setWorld(normal);
-        }
-    }
     // The node's matrix already takes the sprite's origin off (the graphic step adds it to the
     // node's origin), so the sprite's top-left corner is what lands on the matrix's origin.
-    s.drawSprite(sprite->m_index, image, float(sprite->m_originX) * xscale, float(sprite->m_originY) * yscale, xscale,
-                 yscale, colour, alpha);
-    if (changed) s.setWorld(saved);
+    const float originX = float(sprite->m_originX), originY = float(sprite->m_originY);
+    if (!sprite->m_nineSlice || !sprite->m_nineSlice->enabled) {
+        s.drawSprite(sprite->m_index, image, transform, originX, originY, 1.0f, 1.0f, colour, alpha);
+        return;
+    }
+    // The borders keep their size: the axes' lengths of the world matrix become the sprite's
+    // scales, the axes drawn under normalised.
+    UnderWorld(w, transform, [&] {
+        Matrix world;
+        s.getWorld(&world);
+        const float xl = std::hypot(world.m[0], world.m[1]), yl = std::hypot(world.m[4], world.m[5]);
+        const auto unit = [](float l) { return l >= 0.999f && l <= 1.001f; };
+        float xscale = 1.0f, yscale = 1.0f;
+        if ((!unit(xl) || !unit(yl)) && xl > 0.0f && yl > 0.0f) {
+            for (int i = 0; i < 2; ++i) world.m[i] /= xl, world.m[4 + i] /= yl;
+            xscale = xl, yscale = yl;
+            s.setWorld(world);
+        }
+        s.drawSprite(sprite->m_index, image, Matrix_Identity(), originX * xscale, originY * yscale, xscale, yscale,
+                     colour, alpha);
+    });
 }
 
-void DrawInstance(const Walk& w, CSequence* sequence, TrackEvalNode* nodes, bool nested);
+void DrawInstance(const Walk& w, CSequence* sequence, TrackEvalNode* nodes, bool nested, const Matrix& parent);
 
-void DrawSubSequence(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
+void DrawSubSequence(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track, const Matrix& transform)
 {
     const CKeyframeStore* store = track->ResolveKeyframeStore();
     int32_t at = -1;
-    if (!CoveringKeyframe(track, w, &at)) return;
+    if (!CoveringKeyframe(store, w, &at)) return;
     const std::vector<CKeyframe*>& keys = store->Keyframes();
     const float whole = std::trunc(w.head);
     for (size_t k = size_t(at); k < keys.size(); ++k) {
@@ -188,27 +207,23 @@ void DrawSubSequence(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* tra
         previous *= rate;
         float direction = w.head < w.previousHead ? -1.0f : 1.0f;
         head = Sequence_WrapLocal(child, head, &direction);
-        Walk inner{w.element, head, previous, direction, child};
+        Walk inner{w.element, head, previous, direction, child, w.world};
         ++g_nesting;
-        DrawInstance(inner, child, node->m_firstChild, true);
+        DrawInstance(inner, child, node->m_firstChild, true, transform);
         --g_nesting;
     }
 }
 
 // The children of a clip-mask group's track of that type.
-void DrawPart(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* group, int32_t type)
+void DrawPart(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* group, int32_t type, const Matrix& transform)
 {
     TrackEvalNode* child = node->m_firstChild;
     for (CSequenceBaseTrack* t = group->m_firstSub; t; t = t->m_next) {
         if (IsDataType(t->m_type) || !t->IsEnabled()) continue;
         if (t->m_type == type && t->IsVisible() && child) {
-            Matrix saved;
-            SequenceDraw_Services().getWorld(&saved);
-            Matrix world;
-            Matrix_Multiply(&world, &child->m_matrix, &saved);
-            SequenceDraw_Services().setWorld(world);
-            DrawTracks(w, child->m_firstChild, t->m_firstSub);
-            SequenceDraw_Services().setWorld(saved);
+            Matrix part;
+            Matrix_Multiply(&part, &child->m_matrix, &transform);
+            DrawTracks(w, child->m_firstChild, t->m_firstSub, part);
         }
         if (child) child = child->m_next;
     }
@@ -233,36 +248,35 @@ void MarkPass(uint32_t reference, uint32_t pass)
 // Pixels inside every enclosing mask hold the clip depth; the mask raises its own by one, the
 // subject is drawn where it was raised (a group in the subject nests one deeper, so the masks
 // intersect), and the mask lowers it again.
-void DrawClipMask(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
+void DrawClipMask(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track, const Matrix& transform)
 {
     RenderStateManager& r = g_RenderStateManager;
     if (g_clipDepth == 0) r.PushStates();
     const uint32_t depth = uint32_t(g_clipDepth);
     MarkPass(depth, kStencilIncrement);
     ++g_clipDepth;
-    DrawPart(w, node, track, TRACK_CLIPMASK_MASK);
+    DrawPart(w, node, track, TRACK_CLIPMASK_MASK, transform);
     // The subject draws with the writes and alpha test as they were before the outermost mask.
     for (int id : {kStateColourWrite, kStateDepthWrite, kStateAlphaTest, kStateAlphaRef, kStateAlphaFunc})
         r.SetRenderState(id, r.PeekPrevState(id));
     r.SetRenderState(kStateStencilFunc, kCompareEqual);
     r.SetRenderState(kStateStencilRef, depth + 1);
     r.SetRenderState(kStateStencilPass, kStencilKeep);
-    DrawPart(w, node, track, TRACK_CLIPMASK_SUBJECT);
+    DrawPart(w, node, track, TRACK_CLIPMASK_SUBJECT, transform);
     MarkPass(depth + 1, kStencilDecrement);
-    DrawPart(w, node, track, TRACK_CLIPMASK_MASK);
+    DrawPart(w, node, track, TRACK_CLIPMASK_MASK, transform);
     --g_clipDepth;
     if (g_clipDepth == 0) r.PopStates();
 }
 
-void DrawInstanceTrack(TrackEvalNode* node)
+// The instance draws itself in the room, under the identity.
+void DrawInstanceTrack(const Walk& w, TrackEvalNode* node)
 {
     SequenceDrawServices& s = SequenceDraw_Services();
     if (!s.drawInstance || node->m_kind.instanceId < 0) return;
-    Matrix saved;
-    s.getWorld(&saved);
     s.setWorld(Matrix_Identity());
     s.drawInstance(node->m_kind.instanceId);
-    s.setWorld(saved);
+    s.setWorld(w.world);
 }
 
 // The laid-out lines only where the frame (width x height from the world's origin) is marked in
@@ -319,7 +333,7 @@ void DrawClippedLines(float width, float height)
 void DrawText(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
 {
     SequenceDrawServices& s = SequenceDraw_Services();
-    const CKeyframe* key = CoveringKeyframe(track, w);
+    const CKeyframe* key = CoveringKeyframe(track->ResolveKeyframeStore(), w);
     const CTrackKeyBase* data = key ? key->FirstKey() : nullptr;
     if (!s.layOutText || !s.drawTextLines || !s.endText || !data || data->Kind() != KeyDataKind::Text) return;
     const auto* text = static_cast<const CTextTrackKey*>(data);
@@ -343,14 +357,9 @@ void DrawText(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
     s.endText();
 }
 
-void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
+void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks, const Matrix& parent)
 {
-    SequenceDrawServices& s = SequenceDraw_Services();
     TrackEvalNode* node = nodes;
-    // Every world change sends the open batch and uploads the matrices: the parent's matrix is
-    // read once and put back once, a track's matrix replacing the previous track's directly.
-    Matrix parent;
-    bool changed = false;
     // The evaluation keeps a node for every enabled track that is not a data track: the list
     // advances with those alone.
     for (CSequenceBaseTrack* track = tracks; track; track = track->m_next) {
@@ -359,52 +368,46 @@ void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)
         if (node) node = node->m_next;
         const int32_t type = track->m_type;
         if (!track->IsVisible() || !mine || type == TRACK_CLIPMASK_MASK || type == TRACK_CLIPMASK_SUBJECT) continue;
-        if (!changed) s.getWorld(&parent);
-        changed = true;
-        Matrix world;
-        Matrix_Multiply(&world, &mine->m_matrix, &parent);
-        s.setWorld(world);
+        Matrix transform;
+        Matrix_Multiply(&transform, &mine->m_matrix, &parent);
         switch (type) {
         case TRACK_GRAPHIC:
-            DrawGraphic(w, mine, track);
+            DrawGraphic(w, mine, track, transform);
             break;
         case TRACK_SEQUENCE:
-            DrawSubSequence(w, mine, track);
+            DrawSubSequence(w, mine, track, transform);
             break;
         case TRACK_CLIPMASK:
-            DrawClipMask(w, mine, track);
+            DrawClipMask(w, mine, track, transform);
             break;
         case TRACK_INSTANCE:
-            DrawInstanceTrack(mine);
+            DrawInstanceTrack(w, mine);
             break;
         case TRACK_TEXT:
-            DrawText(w, mine, track);
+            UnderWorld(w, transform, [&] { DrawText(w, mine, track); });
             break;
         default:
             break;
         }
         // A nested sequence's nodes are its own tracks'; the clip-mask group drew its parts.
-        if (type != TRACK_SEQUENCE && type != TRACK_CLIPMASK) DrawTracks(w, mine->m_firstChild, track->m_firstSub);
+        if (type != TRACK_SEQUENCE && type != TRACK_CLIPMASK)
+            DrawTracks(w, mine->m_firstChild, track->m_firstSub, transform);
     }
-    if (changed) s.setWorld(parent);
 }
 
-void DrawInstance(const Walk& w, CSequence* sequence, TrackEvalNode* nodes, bool nested)
+void DrawInstance(const Walk& w, CSequence* sequence, TrackEvalNode* nodes, bool nested, const Matrix& parent)
 {
-    SequenceDrawServices& s = SequenceDraw_Services();
     const bool offset = !nested && (sequence->m_xorigin != 0.0f || sequence->m_yorigin != 0.0f);
-    Matrix saved;
-    if (offset) {
-        s.getWorld(&saved);
-        Matrix shift = Matrix_Identity();
-        shift.m[12] = -sequence->m_xorigin;
-        shift.m[13] = -sequence->m_yorigin;
-        Matrix world;
-        Matrix_Multiply(&world, &shift, &saved);
-        s.setWorld(world);
+    if (!offset) {
+        DrawTracks(w, nodes, sequence->m_firstTrack, parent);
+        return;
     }
-    DrawTracks(w, nodes, sequence->m_firstTrack);
-    if (offset) s.setWorld(saved);
+    Matrix shift = Matrix_Identity();
+    shift.m[12] = -sequence->m_xorigin;
+    shift.m[13] = -sequence->m_yorigin;
+    Matrix shifted;
+    Matrix_Multiply(&shifted, &shift, &parent);
+    DrawTracks(w, nodes, sequence->m_firstTrack, shifted);
 }
 
 } // namespace
@@ -420,34 +423,28 @@ int32_t SequenceDraw_ClipDepth()
     return g_clipDepth;
 }
 
-void DrawSequenceElement(CLayer* layer, int32_t elementId)
+void DrawSequenceElement(CLayerElement* element)
 {
-    CLayerElement* element = layer ? layer->first : nullptr;
-    while (element && element->id != elementId) element = element->next;
     if (!element || element->kind != kLayerElementSequence) return;
     CSequenceInstance* instance = SequenceInstance_Get(element->sequence.sequenceInstance);
     CSequence* sequence = instance ? Sequence_Get(instance->m_sequence) : nullptr;
     if (!sequence || !instance->m_firstNode) return;
     const LayerSequenceData& d = element->sequence;
-    SequenceDrawServices& s = SequenceDraw_Services();
+    Walk w{element, instance->m_headPosition, instance->m_previousHeadPosition, instance->m_headDirection, sequence,
+           Matrix_Identity()};
+    SequenceDraw_Services().getWorld(&w.world);
     const bool moved = d.x != 0.0f || d.y != 0.0f || d.angle != 0.0f || d.xscale != 1.0f || d.yscale != 1.0f;
-    Matrix saved;
+    Matrix placed = Matrix_Identity();
     if (moved) {
-        s.getWorld(&saved);
         Matrix m = Matrix_Identity();
         m.m[0] = d.xscale;
         m.m[5] = d.yscale;
-        Matrix rotation;
-        Matrix_BuildRotationZ(&rotation, d.angle);
-        Matrix scaled;
-        Matrix_Multiply(&scaled, &m, &rotation);
-        scaled.m[12] = d.x;
-        scaled.m[13] = d.y;
-        Matrix world;
-        Matrix_Multiply(&world, &scaled, &saved);
-        s.setWorld(world);
+        // Elements mostly stand unturned: the turn by 0 is the same matrix every time.
+        static const Matrix kUnturned = Matrix_RotationZ(0.0f);
+        const Matrix rotation = d.angle == 0.0f ? kUnturned : Matrix_RotationZ(d.angle);
+        Matrix_Multiply(&placed, &m, &rotation);
+        placed.m[12] = d.x;
+        placed.m[13] = d.y;
     }
-    Walk w{element, instance->m_headPosition, instance->m_previousHeadPosition, instance->m_headDirection, sequence};
-    DrawInstance(w, sequence, instance->m_firstNode, false);
-    if (moved) s.setWorld(saved);
+    DrawInstance(w, sequence, instance->m_firstNode, false, placed);
 }

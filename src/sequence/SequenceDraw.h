@@ -1,7 +1,11 @@
 #pragma once
 // The drawing of a sequence element inside the draw pass: the element's transform, then the
 // eval-node tree of its instance walked beside its track tree, each drawn track's node transform
-// applied around it; graphic tracks draw their key's sprite, nested-sequence tracks their
+// applied around it. The transforms are kept on the CPU, relative to the world matrix the element
+// is drawn under: a graphic track's sprite is drawn under its transform (its corners placed before
+// they reach the batch, so one batch serves many tracks), and only the tracks that draw through
+// the world matrix itself (text, instances, nine-slice sprites) set it, and put it back. Graphic
+// tracks draw their key's sprite, nested-sequence tracks their
 // sequence's tracks on a local head, text tracks their key's text (inside its frame, through the
 // stencil, when the key clips and the text does not fit), clip-mask groups draw their subject
 // only where their mask marked the stencil, and instance tracks the instance they drive. The
@@ -19,7 +23,7 @@
 #include "core/Hook.h"
 #include "gfx/Matrix.h"
 
-class CLayer;
+struct CLayerElement;
 
 // What a text track's key lays out and draws at the origin of the world matrix.
 struct SequenceText {
@@ -38,9 +42,10 @@ struct SequenceDrawServices {
     // The world matrix; setting it marks the cull rectangle stale.
     Required<void(Matrix* out)> getWorld;
     Required<void(const Matrix& world)> setWorld;
-    // CSprite::Draw with the sprite's origin at (x, y) of the world matrix, without angle.
-    Required<void(int32_t sprite, float imageIndex, float x, float y, float xscale, float yscale, uint32_t colour,
-                  float alpha)>
+    // CSprite::DrawPlaced: the sprite's origin at (x, y), without angle, under transform x the
+    // world matrix.
+    Required<void(int32_t sprite, float imageIndex, const Matrix& transform, float x, float y, float xscale,
+                  float yscale, uint32_t colour, float alpha)>
         drawSprite;
     // An instance a track drives, drawn with its Draw event or its sprite when it draws.
     Optional<void(int32_t instanceId)> drawInstance;
@@ -59,8 +64,8 @@ struct SequenceDrawServices {
 };
 SequenceDrawServices& SequenceDraw_Services();
 
-// The sequence element elementId of the layer; nothing for a missing element, instance or
-// sequence.
-void DrawSequenceElement(CLayer* layer, int32_t elementId);
+// A sequence element, as the draw pass meets it on its layer; nothing for an element of another
+// kind, or without its instance or sequence.
+void DrawSequenceElement(CLayerElement* element);
 // How many clip masks enclose what is being drawn (0 outside a clip-mask group).
 int32_t SequenceDraw_ClipDepth();

@@ -29,19 +29,31 @@ struct ReadCurve {
     std::vector<ReadCurveChannel> channels;
 };
 
+// A key's fields; the rarer parts (a message key's texts, an embedded curve) sit in its list's
+// side tables, so that a chunk of many keys is read into few allocations.
 struct ReadKey {
     int32_t channel = 0;
     int32_t ints[3] = {0, 0, 0};
     float value = 0.0f;
     uint32_t words[2] = {0, 0};
     const char* text = nullptr;
-    std::vector<const char*> texts;
-    std::optional<ReadCurve> curve;
+    int32_t texts = -1; // in ReadKeys::texts
+    int32_t curve = -1; // in ReadKeys::curves
 };
 
 struct ReadKeyframe {
     KeyframeRecord record;
+    // Its keys: keyCount of its list's keys from firstKey.
+    size_t firstKey = 0;
+    size_t keyCount = 0;
+};
+
+// The keyframes of one store and all their keys.
+struct ReadKeys {
+    std::vector<ReadKeyframe> keyframes;
     std::vector<ReadKey> keys;
+    std::vector<std::vector<const char*>> texts;
+    std::vector<ReadCurve> curves;
 };
 
 struct ReadTrack {
@@ -51,15 +63,15 @@ struct ReadTrack {
     std::vector<ReadCurve> curves;
     std::vector<ReadTrack> subTracks;
     uint32_t interpolation = 0;
-    std::vector<ReadKeyframe> keyframes;
+    ReadKeys keyframes;
 };
 
 struct ReadSequence {
     SequenceRecord record;
-    std::vector<ReadKeyframe> messages;
+    ReadKeys messages;
     std::vector<ReadTrack> tracks;
     std::vector<std::pair<int32_t, const char*>> events;
-    std::vector<ReadKeyframe> moments;
+    ReadKeys moments;
 };
 
 // The smallest number of bytes each element of a list takes, which a count must fit.
@@ -125,7 +137,7 @@ private:
         return true;
     }
 
-    bool Key(ReadKey* key, KeyDataKind kind)
+    bool Key(ReadKey* key, ReadKeys* list, KeyDataKind kind)
     {
         key->channel = m_r.I32();
         switch (kind) {
@@ -146,7 +158,10 @@ private:
                 key->words[0] = m_r.U32();
             key->words[1] = m_r.U32(); // the curve flag
             key->ints[0] = m_r.I32();  // the curve index
-            if (!m_r.Failed() && key->words[1] != 0 && !Curve(&key->curve.emplace())) return false;
+            if (!m_r.Failed() && key->words[1] != 0) {
+                key->curve = int32_t(list->curves.size());
+                if (!Curve(&list->curves.emplace_back())) return false;
+            }
             break;
         case KeyDataKind::Bool:
             key->words[0] = m_r.U32();
@@ -162,8 +177,9 @@ private:
             break;
         case KeyDataKind::MessageEvent: {
             const int32_t n = Count(kWord, "message");
-            key->texts.resize(size_t(n));
-            for (const char*& text : key->texts) text = String();
+            key->texts = int32_t(list->texts.size());
+            std::vector<const char*>& texts = list->texts.emplace_back(size_t(n));
+            for (const char*& text : texts) text = String();
             break;
         }
         case KeyDataKind::MomentEvent:
@@ -174,18 +190,20 @@ private:
         return !m_r.Failed();
     }
 
-    bool Keyframes(std::vector<ReadKeyframe>* out, KeyDataKind kind)
+    bool Keyframes(ReadKeys* out, KeyDataKind kind)
     {
         const int32_t count = Count(Layout_Size<KeyframeRecord>(), "keyframe");
-        out->resize(size_t(count));
-        for (ReadKeyframe& keyframe : *out) {
+        out->keyframes.resize(size_t(count));
+        for (ReadKeyframe& keyframe : out->keyframes) {
             if (!Layout_Read(m_r, keyframe.record)) return false;
             const int32_t channels = keyframe.record.channelCount;
+            keyframe.firstKey = out->keys.size();
             if (channels <= 0) continue;
             if (!m_r.CountFits(uint64_t(channels), 2 * kWord)) return false;
-            keyframe.keys.resize(size_t(channels));
-            for (ReadKey& key : keyframe.keys)
-                if (!Key(&key, kind)) return false;
+            keyframe.keyCount = size_t(channels);
+            out->keys.resize(out->keys.size() + size_t(channels));
+            for (size_t k = keyframe.firstKey; k < out->keys.size(); ++k)
+                if (!Key(&out->keys[k], out, kind)) return false;
         }
         return true;
     }
@@ -282,7 +300,7 @@ void SetText(const char* text, std::string* out, bool* has)
     if (text) *out = text;
 }
 
-CTrackKeyBase* BuildKey(const ReadKey& read, KeyDataKind kind)
+CTrackKeyBase* BuildKey(const ReadKey& read, const ReadKeys& list, KeyDataKind kind)
 {
     CTrackKeyBase* key = KeyData_Create(kind);
     key->m_channel = read.channel;
@@ -315,7 +333,7 @@ CTrackKeyBase* BuildKey(const ReadKey& read, KeyDataKind kind)
             static_cast<CColorTrackKey*>(key)->m_colour = read.words[0];
         curveKey->m_curveEmbedded = read.words[1] != 0;
         curveKey->m_curveIndex = read.ints[0];
-        if (read.curve) curveKey->SetEmbeddedCurve(BuildCurve(*read.curve, false));
+        if (read.curve >= 0) curveKey->SetEmbeddedCurve(BuildCurve(list.curves[size_t(read.curve)], false));
         break;
     }
     case KeyDataKind::Bool:
@@ -338,7 +356,8 @@ CTrackKeyBase* BuildKey(const ReadKey& read, KeyDataKind kind)
     }
     case KeyDataKind::MessageEvent: {
         auto* message = static_cast<CMessageEventKey*>(key);
-        for (const char* text : read.texts) message->m_events.emplace_back(text ? text : "");
+        if (read.texts >= 0)
+            for (const char* text : list.texts[size_t(read.texts)]) message->m_events.emplace_back(text ? text : "");
         break;
     }
     case KeyDataKind::MomentEvent: {
@@ -350,16 +369,23 @@ CTrackKeyBase* BuildKey(const ReadKey& read, KeyDataKind kind)
     return key;
 }
 
-// A keyframe refused for its frame is dropped with its key data (the collector takes them).
-void AddKeyframes(CKeyframeStore* store, const std::vector<ReadKeyframe>& keyframes, bool sequenceLevel, float length)
+// A keyframe refused for its frame is dropped with its key data (the collector takes them). own:
+// the store is new, this load's alone; another (a link's end) may hold what scripts moved.
+void AddKeyframes(CKeyframeStore* store, const ReadKeys& read, bool own, bool sequenceLevel, float length)
 {
-    for (const ReadKeyframe& read : keyframes) {
-        auto map = KeyChannelMap_Create();
-        for (const ReadKey& readKey : read.keys) map->Insert(readKey.channel, BuildKey(readKey, store->Kind()));
-        float frame = read.record.frame;
+    for (const ReadKeyframe& keyframe : read.keyframes) {
+        KeyChannelMap map(1);
+        for (size_t k = keyframe.firstKey; k < keyframe.firstKey + keyframe.keyCount; ++k)
+            map.Insert(read.keys[k].channel, BuildKey(read.keys[k], read, store->Kind()));
+        float frame = keyframe.record.frame;
         if (sequenceLevel && length - 0.0002f < frame && frame < length) frame = length;
-        store->AddKeyframe(frame, sequenceLevel ? 0.0f : read.record.length, read.record.stretch, read.record.disabled,
-                           map);
+        const float span = sequenceLevel ? 0.0f : keyframe.record.length;
+        if (own) {
+            store->AddLoadedKeyframe(frame, span, keyframe.record.stretch, keyframe.record.disabled, std::move(map));
+        } else {
+            auto moved = std::make_unique<KeyChannelMap>(std::move(map));
+            store->AddKeyframe(frame, span, keyframe.record.stretch, keyframe.record.disabled, moved);
+        }
     }
 }
 
@@ -384,7 +410,8 @@ CSequenceBaseTrack* BuildTrack(const ReadTrack& read)
         // A linked track's keys go to the store at its chain's end once that track exists.
         CSequenceBaseTrack* linked = track->GetLinkedTrack();
         CKeyframeStore* store = linked ? linked->ResolveKeyframeStore() : own;
-        AddKeyframes(store ? store : own, read.keyframes, false, 0.0f);
+        if (!store) store = own;
+        AddKeyframes(store, read.keyframes, store == own, false, 0.0f);
     }
     return track;
 }
@@ -400,7 +427,7 @@ void BuildSequence(CSequence* sequence, const ReadSequence& read)
     sequence->m_xorigin = float(r.xorigin);
     sequence->m_yorigin = float(r.yorigin);
     sequence->m_volume = r.volume;
-    AddKeyframes(sequence->m_messageEvents, read.messages, true, r.length);
+    AddKeyframes(sequence->m_messageEvents, read.messages, true, true, r.length);
     for (const ReadTrack& track : read.tracks) sequence->AddTrack(BuildTrack(track));
     sequence->m_eventFunctionCount = 0;
     for (const auto& [id, name] : read.events) {
@@ -409,7 +436,7 @@ void BuildSequence(CSequence* sequence, const ReadSequence& read)
         int32_t function = -1;
         if (id != -1 && Code_Function_Find(name, &function)) sequence->m_eventFunctions[id] = function;
     }
-    AddKeyframes(sequence->m_momentEvents, read.moments, true, r.length);
+    AddKeyframes(sequence->m_momentEvents, read.moments, true, true, r.length);
 }
 
 bool ParseRecord(DataReader& chunk, uint32_t offset, ReadSequence* out)

@@ -136,10 +136,14 @@ CSequenceBaseTrack* CSequenceBaseTrack::NextLink(bool cache) const
 
 CSequenceBaseTrack* CSequenceBaseTrack::FollowLinks(bool cache) const
 {
-    // Chains are short; a list of the tracks met is enough to notice one that comes back.
     auto* self = const_cast<CSequenceBaseTrack*>(this);
-    std::vector<const CSequenceBaseTrack*> met{this};
-    CSequenceBaseTrack* track = self;
+    // Most tracks link nowhere: every evaluation and draw of one asks, so that answer comes
+    // before any list is made.
+    CSequenceBaseTrack* first = NextLink(cache);
+    if (!first || first == self) return self;
+    // Chains are short; a list of the tracks met is enough to notice one that comes back.
+    std::vector<const CSequenceBaseTrack*> met{this, first};
+    CSequenceBaseTrack* track = first;
     while (CSequenceBaseTrack* next = track->NextLink(cache)) {
         if (std::find(met.begin(), met.end(), next) != met.end()) return self;
         met.push_back(next);

@@ -33,8 +33,7 @@ Matrix Scaling(float x, float y)
 // out = out x next.
 void Then(Matrix* out, const Matrix& next)
 {
-    const Matrix left = *out;
-    Matrix_Multiply(out, &left, &next);
+    Matrix_Multiply(out, out, &next);
 }
 
 void UpdateElement(CRoom* room, int32_t elementId, float gameSpeed)
@@ -126,9 +125,9 @@ Matrix Sequence_ElementTransform(const CSequence* sequence, const CLayerElement*
         return m;
     m = Translation(-sequence->m_xorigin, -sequence->m_yorigin);
     Then(&m, Scaling(d.xscale, d.yscale));
-    Matrix rotation;
-    Matrix_BuildRotationZ(&rotation, d.angle);
-    Then(&m, rotation);
+    // Elements mostly stand unturned: the turn by 0 is the same matrix every time.
+    static const Matrix kUnturned = Matrix_RotationZ(0.0f);
+    Then(&m, d.angle == 0.0f ? kUnturned : Matrix_RotationZ(d.angle));
     Then(&m, Translation(layerX + d.x, layerY + d.y));
     return m;
 }

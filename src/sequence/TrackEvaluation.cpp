@@ -62,19 +62,6 @@ CSequenceParameterTrack* Source(CSequenceBaseTrack* track)
                                                                     : nullptr;
 }
 
-// A channel as a number; a colour track gives its packed word.
-bool EvaluateNumber(CSequenceBaseTrack* track, int32_t channel, float head, float length, float* out)
-{
-    CSequenceParameterTrack* source = Source(track);
-    if (!source) return false;
-    if (source->m_type == TRACK_REAL)
-        return static_cast<CSequenceRealTrack*>(source)->Evaluate(channel, head, length, out);
-    uint32_t word = 0;
-    if (!static_cast<CSequenceColorTrack*>(source)->Evaluate(channel, head, length, &word)) return false;
-    *out = float(word);
-    return true;
-}
-
 // A channel as a colour word; a real track's value is held to the word's range.
 bool EvaluateWord(CSequenceBaseTrack* track, float head, float length, uint32_t* out)
 {
@@ -108,34 +95,65 @@ void IntegrateImageSpeed(CSequenceBaseTrack* owner, CSequenceBaseTrack* speed, f
                                             &node->m_integratedImageIndex);
 }
 
+// The node's fields a real parameter's channels 0 and 1 go to (null: that channel is not used).
+struct ParameterTargets {
+    float* channel[2] = {nullptr, nullptr};
+};
+
+// The channels as numbers into their targets, the source found once for both; a colour track
+// gives its packed word.
+void EvaluateNumbers(CSequenceBaseTrack* track, float head, float length, const ParameterTargets& targets)
+{
+    CSequenceParameterTrack* source = Source(track);
+    if (!source) return;
+    for (int32_t channel = 0; channel < 2; ++channel) {
+        float* out = targets.channel[channel];
+        if (!out) continue;
+        if (source->m_type == TRACK_REAL) {
+            static_cast<CSequenceRealTrack*>(source)->Evaluate(channel, head, length, out);
+            continue;
+        }
+        uint32_t word = 0;
+        if (static_cast<CSequenceColorTrack*>(source)->Evaluate(channel, head, length, &word)) *out = float(word);
+    }
+}
+
+ParameterTargets TargetsOf(int32_t parameter, TrackEvalNode* n)
+{
+    switch (parameter) {
+    case 5:
+        return {{&n->m_gain, nullptr}};
+    case 6:
+        return {{&n->m_pitch, nullptr}};
+    case 7:
+        return {{&n->m_falloff, nullptr}};
+    case 8:
+        return {{&n->m_rotation, nullptr}};
+    case 14:
+        return {{&n->m_positionX, &n->m_positionY}};
+    case 15:
+        return {{&n->m_scaleX, &n->m_scaleY}};
+    case 16:
+        return {{&n->m_originX, &n->m_originY}};
+    case 17:
+        return {{&n->m_imageSpeed, nullptr}};
+    case 18:
+        return {{&n->m_imageIndex, nullptr}};
+    case 20:
+        return {{&n->m_kind.frameSizeX, &n->m_kind.frameSizeY}};
+    case 21:
+        return {{&n->m_kind.characterSpacing, nullptr}};
+    case 22:
+        return {{&n->m_kind.lineSpacing, nullptr}};
+    case 23:
+        return {{&n->m_kind.paragraphSpacing, nullptr}};
+    default:
+        return {};
+    }
+}
+
 void EvaluateParameter(CSequenceBaseTrack* owner, CSequenceBaseTrack* s, float h, float length, TrackEvalNode* n)
 {
-    float* pairs[][2] = {
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {&n->m_gain, nullptr},
-        {&n->m_pitch, nullptr},
-        {&n->m_falloff, nullptr},
-        {&n->m_rotation, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {nullptr, nullptr},
-        {&n->m_positionX, &n->m_positionY},
-        {&n->m_scaleX, &n->m_scaleY},
-        {&n->m_originX, &n->m_originY},
-        {&n->m_imageSpeed, nullptr},
-        {&n->m_imageIndex, nullptr},
-        {nullptr, nullptr},
-        {&n->m_kind.frameSizeX, &n->m_kind.frameSizeY},
-        {&n->m_kind.characterSpacing, nullptr},
-        {&n->m_kind.lineSpacing, nullptr},
-        {&n->m_kind.paragraphSpacing, nullptr},
-    };
     const int32_t p = s->m_subType;
     if (p == 9 || p == 10) {
         uint32_t word = p == 9 ? 0u : 0xFFFFFFFFu;
@@ -143,8 +161,7 @@ void EvaluateParameter(CSequenceBaseTrack* owner, CSequenceBaseTrack* s, float h
         ColourFromWord(word, p == 9 ? n->m_colourAdd : n->m_colourMultiply);
         return;
     }
-    for (int32_t channel = 0; channel < 2; ++channel)
-        if (float* target = pairs[p][channel]) EvaluateNumber(s, channel, h, length, target);
+    EvaluateNumbers(s, h, length, TargetsOf(p, n));
     if (p == 17) IntegrateImageSpeed(owner, s, h, length, n);
     if (p == 18) n->m_flags |= kNodeImageIndexGiven;
 }
@@ -179,8 +196,16 @@ Matrix Translation(float x, float y)
 
 void Then(Matrix* out, const Matrix& next)
 {
-    const Matrix left = *out;
-    Matrix_Multiply(out, &left, &next);
+    Matrix_Multiply(out, out, &next);
+}
+
+// Whether any sub-track gets a node of its own (the parameter tracks give their values to this
+// track's node instead).
+bool HasNodeSubTracks(const CSequenceBaseTrack* track)
+{
+    for (const CSequenceBaseTrack* sub = track->m_firstSub; sub; sub = sub->m_next)
+        if (!IsParameterType(sub->m_type)) return true;
+    return false;
 }
 
 TrackEvalNode* ParentNode(const CSequenceBaseClass* parent)
@@ -242,9 +267,7 @@ void Sequence_BuildNodeMatrix(Matrix* matrix, float x, float y, float scaleX, fl
     scale.m[0] = scaleX;
     scale.m[5] = scaleY;
     Then(matrix, scale);
-    Matrix turn;
-    Matrix_BuildRotationZ(&turn, rotation);
-    Then(matrix, turn);
+    Then(matrix, Matrix_RotationZ(rotation));
     Then(matrix, Translation(x, y));
 }
 
@@ -354,12 +377,21 @@ void Sequence_EvaluateTracks(const SequenceEvaluation& evaluation)
                 CombineWithParent(node, parent);
             }
         }
+        // The node's place in the room, for the steps that place something and for the nodes below
+        // it; a graphic track with parameter tracks alone (the most common) needs none.
+        const bool places = track->m_type == TRACK_AUDIO || track->m_type == TRACK_SEQUENCE ||
+                            track->m_type == TRACK_INSTANCE;
+        const bool below = HasNodeSubTracks(track);
+        if (!places && !below) {
+            EvalPath_Pop();
+            continue;
+        }
         Matrix world;
         Matrix_Multiply(&world, &node->m_matrix, &evaluation.transform);
         if (track->m_type == TRACK_AUDIO) steps.audio(evaluation, node, track, world);
         if (track->m_type == TRACK_SEQUENCE) steps.nestedPlay(evaluation, node, track, world);
         if (track->m_type == TRACK_INSTANCE) steps.instance(evaluation, node, track, world);
-        if (track->m_firstSub) {
+        if (below) {
             SequenceEvaluation child = evaluation;
             child.nodeSlot = &node->m_firstChild;
             child.parent = node;

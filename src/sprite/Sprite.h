@@ -14,6 +14,7 @@
 
 class CBitmap32;
 class TBitmap;
+struct Matrix;
 class Sprite_GCProxy;
 struct TexturePage;
 struct TexturePageEntry;
@@ -99,6 +100,12 @@ public:
     // the frame's page entry, or of its texture for sprites made at run time.
     void Draw(float imageIndex, float x, float y, float xscale, float yscale, float angle, uint32_t colour,
               float alpha) const;
+    // Draw without angle under transform x the world matrix. A plain frame under a flat transform
+    // (no depth or perspective terms) has its corners placed on the CPU, so that many sprites
+    // under transforms of their own share one batch; the rest (nine-slice, bodies, other
+    // transforms) are drawn under that product set as the world matrix, which is put back.
+    void DrawPlaced(float imageIndex, const Matrix& transform, float x, float y, float xscale, float yscale,
+                    uint32_t colour, float alpha) const;
     // The current colour and alpha, no scale or rotation; the index is truncated.
     void DrawSimple(float imageIndex, float x, float y) const;
     // An instance's default drawing with its own transform, blend and alpha; its image index is

@@ -7,6 +7,7 @@
 #include "core/Console.h"
 #include "core/Error.h"
 #include "gfx/DrawState.h"
+#include "gfx/Matrix.h"
 #include "gfx/MatrixStore.h"
 #include "runner/data/RecordName.h"
 #include "sprite/TexturePage.h"
@@ -32,6 +33,33 @@ bool Outside(float x, float y, float radius)
     GR_CullRect_Update();
     const CullRect cull = GR_GetWorldCullRect();
     return radius < cull.top - y || radius < y - cull.bottom || radius < cull.left - x || radius < x - cull.right;
+}
+
+bool IsIdentity(const Matrix& m)
+{
+    const Matrix identity = Matrix_Identity();
+    for (int i = 0; i < 16; ++i)
+        if (m.m[i] != identity.m[i]) return false;
+    return true;
+}
+
+// Only x and y move, by an affine map of the plane: depth and w come through unchanged.
+bool IsFlat(const Matrix& m)
+{
+    const float* t = m.m;
+    return t[2] == 0.0f && t[3] == 0.0f && t[6] == 0.0f && t[7] == 0.0f && t[8] == 0.0f && t[9] == 0.0f &&
+           t[10] == 1.0f && t[11] == 0.0f && t[14] == 0.0f && t[15] == 1.0f;
+}
+
+// The most a flat transform stretches any length (its greatest singular value), a little over
+// rather than under: a circle culled where the transform puts it grows by this, so that nothing the
+// transform brings into view is culled.
+float Stretch(const Matrix& transform)
+{
+    const double a = transform.m[0], b = transform.m[1], c = transform.m[4], d = transform.m[5];
+    const double first = a * a + b * b, second = c * c + d * d, across = a * c + b * d;
+    const double spread = std::sqrt((first - second) * (first - second) + 4.0 * across * across);
+    return float(std::sqrt((first + second + spread) / 2.0) * (1.0 + 1e-6));
 }
 
 constexpr char kNineSliceRefusal[] = "This function can't be used to draw sprites that have nine-slice drawing enabled";
@@ -115,6 +143,41 @@ void CSprite::Draw(float imageIndex, float x, float y, float xscale, float yscal
     if (m_frameCount < 1) return;
     static const char* const kWhich[2] = {"", ""};
     DrawFrame(FrameOf(std::floor(double(imageIndex))), x, y, xscale, yscale, angle, colour, alpha, kWhich);
+}
+
+void CSprite::DrawPlaced(float imageIndex, const Matrix& transform, float x, float y, float xscale, float yscale,
+                         uint32_t colour, float alpha) const
+{
+    if (IsIdentity(transform)) {
+        Draw(imageIndex, x, y, xscale, yscale, 0.0f, colour, alpha);
+        return;
+    }
+    if (m_body != nullptr || NineSliceEnabled() || !IsFlat(transform)) {
+        Matrix saved;
+        GR_GetMatrix(eMatrixWorld, &saved);
+        Matrix world;
+        Matrix_Multiply(&world, &transform, &saved);
+        GR_SetMatrixAndInvalidate(eMatrixWorld, &world);
+        Draw(imageIndex, x, y, xscale, yscale, 0.0f, colour, alpha);
+        GR_SetMatrixAndInvalidate(eMatrixWorld, &saved);
+        return;
+    }
+    if (m_frameCount < 1) return;
+    const float* m = transform.m;
+    const float radius = float(m_boundingRadius) * std::max(std::fabs(xscale), std::fabs(yscale)) * Stretch(transform);
+    if (Outside(x * m[0] + y * m[4] + m[12], x * m[1] + y * m[5] + m[13], radius)) return;
+    const int32_t frame = FrameOf(std::floor(double(imageIndex)));
+    TexturePageEntry* entry;
+    int32_t texture;
+    if (!FrameImage(frame, &entry, &texture)) return;
+    const QuadPlacement placement{m[0], m[1], m[4], m[5], m[12], m[13]};
+    if (!m_entries.empty()) {
+        if (!TPE_DrawPlaced(entry, float(m_originX), float(m_originY), x, y, xscale, yscale, placement, colour, alpha))
+            ReportDrawFailure("", entry, -1);
+    } else if (!TexturePage_DrawPlaced(texture, float(m_originX), float(m_originY), x, y, xscale, yscale, placement,
+                                       colour, alpha)) {
+        ReportDrawFailure("", nullptr, texture);
+    }
 }
 
 void CSprite::DrawSimple(float imageIndex, float x, float y) const

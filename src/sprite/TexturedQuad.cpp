@@ -54,6 +54,18 @@ void Corners(const Turn& turn, float left, float top, float right, float bottom,
     turn.Place(left, bottom, out + 6);
 }
 
+// The corners moved by a placement, when one is given.
+void Place(const QuadPlacement* placement, float p[8])
+{
+    if (placement == nullptr) return;
+    const QuadPlacement& m = *placement;
+    for (int i = 0; i < 8; i += 2) {
+        const float x = p[i], y = p[i + 1];
+        p[i] = x * m.m0 + y * m.m4 + m.m12;
+        p[i + 1] = x * m.m1 + y * m.m5 + m.m13;
+    }
+}
+
 bool Emit(Texture* texture, const float p[8], float uL, float vT, float uR, float vB, const uint32_t c[4])
 {
     return Texture_EmitQuad(texture, p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], uL, vT, uR, vB, c[0], c[1], c[2],
@@ -179,8 +191,11 @@ bool Texture_EmitQuad(Texture* texture, float x1, float y1, float x2, float y2, 
     return true;
 }
 
-bool TexturePage_Draw(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
-                      uint32_t colour, float alpha)
+namespace {
+
+// The page and entry forms of the whole image, turned by angle or moved by a placement.
+bool DrawPage(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
+              const QuadPlacement* placement, uint32_t colour, float alpha)
 {
     TexturePage* tp = ResidentPage(page);
     if (tp == nullptr) return false;
@@ -194,7 +209,38 @@ bool TexturePage_Draw(int32_t page, float xorig, float yorig, float x, float y, 
     const float left = -xscale * xorig, top = -yscale * yorig;
     float p[8];
     Corners(Turn(x, y, angle, kTurnThreshold), left, top, w * xscale + left, h * yscale + top, p);
+    Place(placement, p);
     return Emit(tp->texture, p, 0, 0, w * tp->texelWidth, h * tp->texelHeight, colours);
+}
+
+bool DrawEntry(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
+               float angle, const QuadPlacement* placement, uint32_t colour, float alpha)
+{
+    TexturePage* tp = EntryPage(entry);
+    if (tp == nullptr) return false;
+    const uint32_t* c = GR_GetQuadColours(colour, alpha);
+    FixCropSize(*entry);
+    const float left = (float(entry->targetX) - xorig) * xscale, top = (float(entry->targetY) - yorig) * yscale;
+    float p[8];
+    Corners(Turn(x, y, angle, kTurnThreshold), left, top, float(entry->cropWidth) * xscale + left,
+            float(entry->cropHeight) * yscale + top, p);
+    Place(placement, p);
+    const EntryUV uv = UVOf(*entry, *tp);
+    return Emit(tp->texture, p, uv.uL, uv.vT, uv.uR, uv.vB, c);
+}
+
+} // namespace
+
+bool TexturePage_Draw(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale, float angle,
+                      uint32_t colour, float alpha)
+{
+    return DrawPage(page, xorig, yorig, x, y, xscale, yscale, angle, nullptr, colour, alpha);
+}
+
+bool TexturePage_DrawPlaced(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                            const QuadPlacement& placement, uint32_t colour, float alpha)
+{
+    return DrawPage(page, xorig, yorig, x, y, xscale, yscale, 0.0f, &placement, colour, alpha);
 }
 
 bool TexturePage_DrawSimple(int32_t page, float x, float y)
@@ -272,16 +318,13 @@ bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, floa
 bool TPE_Draw(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
               float angle, uint32_t colour, float alpha)
 {
-    TexturePage* tp = EntryPage(entry);
-    if (tp == nullptr) return false;
-    const uint32_t* c = GR_GetQuadColours(colour, alpha);
-    FixCropSize(*entry);
-    const float left = (float(entry->targetX) - xorig) * xscale, top = (float(entry->targetY) - yorig) * yscale;
-    float p[8];
-    Corners(Turn(x, y, angle, kTurnThreshold), left, top, float(entry->cropWidth) * xscale + left,
-            float(entry->cropHeight) * yscale + top, p);
-    const EntryUV uv = UVOf(*entry, *tp);
-    return Emit(tp->texture, p, uv.uL, uv.vT, uv.uR, uv.vB, c);
+    return DrawEntry(entry, xorig, yorig, x, y, xscale, yscale, angle, nullptr, colour, alpha);
+}
+
+bool TPE_DrawPlaced(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                    const QuadPlacement& placement, uint32_t colour, float alpha)
+{
+    return DrawEntry(entry, xorig, yorig, x, y, xscale, yscale, 0.0f, &placement, colour, alpha);
 }
 
 bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y)

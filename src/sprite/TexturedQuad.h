@@ -49,6 +49,19 @@ bool TexturePage_DrawTiled(int32_t page, float xorig, float yorig, float x, floa
 
 bool TPE_Draw(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
               float angle, uint32_t colour, float alpha);
+
+// A plane's affine map, as a world matrix's terms m[0], m[1], m[4], m[5], m[12] and m[13] would
+// place a point: (x, y) goes to (x m0 + y m4 + m12, x m1 + y m5 + m13).
+struct QuadPlacement {
+    float m0, m1, m4, m5, m12, m13;
+};
+// TPE_Draw and TexturePage_Draw unturned, with the corners moved by the placement before they go
+// into the batch: what drawing under a world matrix of those terms would show, without a change of
+// the world matrix (which sends the open batch to the device).
+bool TPE_DrawPlaced(TexturePageEntry* entry, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                    const QuadPlacement& placement, uint32_t colour, float alpha);
+bool TexturePage_DrawPlaced(int32_t page, float xorig, float yorig, float x, float y, float xscale, float yscale,
+                            const QuadPlacement& placement, uint32_t colour, float alpha);
 bool TPE_DrawSimple(TexturePageEntry* entry, float x, float y);
 // The part rectangle is in original-image pixels and is clipped to the cropped image.
 bool TPE_DrawPart(TexturePageEntry* entry, float left, float top, float width, float height, float x, float y,

@@ -294,6 +294,151 @@ TEST_F(RollbackStateReading, ARoomSavedRestoredAfterEveryChangeSavesTheSameBytes
     EXPECT_EQ(again.state, saved.state);
 }
 
+// An array that only its member holds is read into in place; one that another value holds, and
+// every struct, is made new, so that no holder outside the state sees the restore.
+TEST_F(RollbackStateReading, ARestoreReadsIntoArraysOnlyTheirMemberHoldsAndMakesTheRestNew)
+{
+    const auto loneArray = [](PTObjectBase* object, int32_t id, std::initializer_list<double> items) {
+        RefDynamicArrayOfRValue* array = Array_Create();
+        Array_Grow(array, int64_t(items.size()));
+        int32_t i = 0;
+        for (double item : items) RValue_MakeReal(&array->m_items[i++], item);
+        RValue* slot = object->FindOrCreateVariable(id);
+        RValue_Free(slot);
+        RValue_MakeArray(slot, array);
+        return array;
+    };
+    const auto arrayOf = [](PTObjectBase* object, int32_t id) {
+        const RValue* value = object->FindVariable(id);
+        return value && value->Kind() == VALUE_ARRAY ? value->pArray : nullptr;
+    };
+    CInstance* grown = Managed(100001);
+    CInstance* shrunk = Managed(100002);
+    CInstance* emptied = Managed(100006);
+    CInstance* replaced = Managed(100003);
+    CInstance* copied = Managed(100004);
+    CInstance* nested = Managed(100005);
+    RefDynamicArrayOfRValue* grownArray = loneArray(grown, kList, {1, 2, 3});
+    RefDynamicArrayOfRValue* shrunkArray = loneArray(shrunk, kList, {4, 5, 6});
+    RefDynamicArrayOfRValue* emptiedArray = loneArray(emptied, kList, {});
+    loneArray(replaced, kList, {5, 6});
+    RefDynamicArrayOfRValue* copiedArray = loneArray(copied, kList, {7, 8});
+    RefDynamicArrayOfRValue* outer = loneArray(nested, kList, {0});
+    RefDynamicArrayOfRValue* inner = loneArray(nested, kLater, {9, 10});
+    RValue_CopyWithRef(&outer->m_items[0], Get(nested, kLater));
+    Set(nested, kLater, Real(0)); // the inner array's one holder is now the outer's element
+    PTObjectBase* stats = Struct();
+    Set(stats, 1, Real(11));
+    Set(grown, kStats, Object(stats));
+    const Saved saved = Save();
+
+    // The room moves on: arrays grow, shrink, give way to other values or gain a second holder.
+    Array_Grow(grownArray, 5);
+    RValue_MakeString(&grownArray->m_items[3], "later");
+    RValue_MakeObject(&grownArray->m_items[4], Struct());
+    shrunkArray->m_length = 1; // reals: nothing to release
+    RValue_MakeReal(&shrunkArray->m_items[0], 40);
+    Array_Grow(emptiedArray, 2);
+    RValue_MakeString(&emptiedArray->m_items[1], "later");
+    Set(replaced, kList, Text("no array"));
+    RValue held;
+    RValue_CopyWithRef(&held, Get(copied, kList));
+    RValue_MakeReal(&copiedArray->m_items[0], 70);
+    RValue_MakeReal(&inner->m_items[1], 100);
+    Set(stats, 1, Real(12));
+    Set(stats, 2, Real(13));
+    PTObjectBase* keptStats = stats;
+
+    EXPECT_TRUE(Restore(saved).empty());
+    const struct Case {
+        CInstance* instance;
+        RefDynamicArrayOfRValue* before; // the array read into in place, or null for a new one
+        std::vector<double> items;
+    } cases[] = {
+        {grown, grownArray, {1, 2, 3}},
+        {shrunk, shrunkArray, {4, 5, 6}},
+        {emptied, emptiedArray, {}},
+        {replaced, nullptr, {5, 6}},
+        {copied, nullptr, {7, 8}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.instance->m_id);
+        RefDynamicArrayOfRValue* array = arrayOf(c.instance, kList);
+        ASSERT_NE(array, nullptr);
+        EXPECT_EQ(array, c.before ? c.before : array);
+        EXPECT_NE(array, c.before ? nullptr : copiedArray);
+        EXPECT_EQ(array->m_refCount, 1);
+        ASSERT_EQ(array->m_length, int32_t(c.items.size()));
+        for (size_t i = 0; i < c.items.size(); ++i) {
+            ASSERT_EQ(array->m_items[i].Kind(), VALUE_REAL);
+            EXPECT_EQ(array->m_items[i].val, c.items[i]);
+        }
+    }
+    // The copy held outside the room keeps what it saw.
+    ASSERT_EQ(held.Kind(), VALUE_ARRAY);
+    EXPECT_EQ(held.pArray, copiedArray);
+    EXPECT_EQ(copiedArray->m_items[0].val, 70);
+    // An array inside a reused one is reused in turn.
+    EXPECT_EQ(arrayOf(nested, kList), outer);
+    ASSERT_EQ(outer->m_items[0].Kind(), VALUE_ARRAY);
+    EXPECT_EQ(outer->m_items[0].pArray, inner);
+    EXPECT_EQ(inner->m_items[1].val, 10);
+    // The struct is new, with the saved members only; the old one is as the room left it.
+    const RValue* restoredStats = Get(grown, kStats);
+    ASSERT_EQ(restoredStats->Kind(), VALUE_OBJECT);
+    EXPECT_NE(restoredStats->pObj, keptStats);
+    EXPECT_EQ(Get(restoredStats->pObj, 1)->val, 11);
+    const RValue* extra = restoredStats->pObj->FindVariable(2);
+    EXPECT_TRUE(extra == nullptr || extra->Kind() == VALUE_UNSET);
+    EXPECT_EQ(Get(keptStats, 1)->val, 12);
+    EXPECT_EQ(Get(keptStats, 2)->val, 13);
+
+    const Saved again = Save();
+    EXPECT_EQ(again.state, saved.state);
+    RValue_Free(&held);
+
+    // Cut short at every length, a restore over arrays it may reuse still reads nothing past the
+    // end and leaves every member a value.
+    for (size_t cut = 8; cut < saved.state.size(); cut += 3) {
+        SCOPED_TRACE(cut);
+        Saved shorter = saved;
+        shorter.state.resize(cut);
+        Restore(shorter);
+        Restore(saved);
+    }
+    EXPECT_EQ(Save().state, saved.state);
+}
+
+// An array two members share reads back shared, counted once for each holder: a later restore
+// makes it new rather than reading into it under the other holder.
+TEST_F(RollbackStateReading, AnArraySharedInTheStateIsCountedForEachHolder)
+{
+    CInstance* a = Managed(100001);
+    CInstance* b = Managed(100002);
+    RefDynamicArrayOfRValue* shared = Array_Create();
+    Array_Grow(shared, 2);
+    RValue_MakeReal(&shared->m_items[0], 1);
+    RValue value;
+    RValue_MakeArray(&value, shared);
+    Set(a, kList, value);
+    Set(b, kList, value);
+    RValue_Free(&value);
+    ASSERT_EQ(shared->m_refCount, 2);
+    const Saved saved = Save();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_TRUE(Restore(saved).empty());
+        const RValue* first = Get(a, kList);
+        const RValue* second = Get(b, kList);
+        ASSERT_EQ(first->Kind(), VALUE_ARRAY);
+        ASSERT_EQ(second->Kind(), VALUE_ARRAY);
+        EXPECT_EQ(first->pArray, second->pArray);
+        EXPECT_EQ(first->pArray->m_refCount, 2);
+        EXPECT_EQ(first->pArray->m_items[0].val, 1);
+        EXPECT_EQ(Save().state, saved.state);
+    }
+}
+
 TEST_F(RollbackStateReading, DetachedRecordsKeepTheirObjectAndStoredPositions)
 {
     CInstance* a = Managed(100001);

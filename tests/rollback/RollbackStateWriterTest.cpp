@@ -243,6 +243,23 @@ TEST_F(RollbackStateWriting, EachKindOfValueHasItsEncoding)
         EXPECT_EQ(ValueBytes(c.value, {}, &errors), c.bytes);
         EXPECT_TRUE(errors.empty());
     }
+    // In an array, each twice over (runs of plain values between the others), every value keeps
+    // its encoding.
+    RefDynamicArrayOfRValue* all = Array_Create();
+    std::vector<uint8_t> elements;
+    int32_t count = 0;
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            if (c.value.Kind() == VALUE_ARRAY && c.value.pArray) continue; // its RefID would differ
+            Array_Grow(all, ++count);
+            RValue_CopyWithRef(&all->m_items[count - 1], &c.value);
+            elements.insert(elements.end(), c.bytes.begin(), c.bytes.end());
+        }
+    RValue allValue;
+    RValue_MakeArray(&allValue, all);
+    std::vector<uint8_t> expected = Bytes().U32(2).U8(0).S32(0).S32(count).Get();
+    expected.insert(expected.end(), elements.begin(), elements.end());
+    EXPECT_EQ(ValueBytes(allValue), expected);
     RValue_Free(&text);
 }
 

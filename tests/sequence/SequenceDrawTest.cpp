@@ -31,6 +31,7 @@ struct Drawn {
 
 std::vector<Drawn>* g_drawn = nullptr;
 Matrix g_world;
+int g_worldSets = 0;
 
 class SequenceDraw : public SequenceFixture {
 protected:
@@ -39,13 +40,19 @@ protected:
         SequenceFixture::SetUp();
         g_drawn = &m_drawn;
         g_world = Matrix_Identity();
+        g_worldSets = 0;
         SequenceDrawServices& s = SequenceDraw_Services();
         s.getWorld = [](Matrix* out) { *out = g_world; };
-        s.setWorld = [](const Matrix& world) { g_world = world; };
-        s.drawSprite = [](int32_t sprite, float, float x, float y, float, float, uint32_t, float) {
+        s.setWorld = [](const Matrix& world) {
+            g_world = world;
+            ++g_worldSets;
+        };
+        s.drawSprite = [](int32_t sprite, float, const Matrix& transform, float x, float y, float, float, uint32_t,
+                          float) {
             const RenderStateManager& r = g_RenderStateManager;
-            g_drawn->push_back(
-                {sprite, x, y, g_world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
+            Matrix world;
+            Matrix_Multiply(&world, &transform, &g_world);
+            g_drawn->push_back({sprite, x, y, world, r.GetRenderState(30), r.GetRenderState(28), r.GetRenderState(24)});
         };
         TrackEvaluation_Steps().nestedPlay = Sequence_EvaluateSequenceTrackPlay;
         g_RenderStateManager.SetDefaults();
@@ -112,7 +119,7 @@ protected:
         e.force = true;
         Sequence_EvaluateTracks(e);
     }
-    void Draw() { DrawSequenceElement(&m_layer, m_element.id); }
+    void Draw() { DrawSequenceElement(&m_element); }
 
     std::vector<Drawn> m_drawn;
     int32_t m_sprites[2] = {};
@@ -192,6 +199,34 @@ TEST_F(SequenceDraw, TheElementsTransformTurnsAndScalesItsTracks)
     EXPECT_NEAR(w.m[0], 2.0f * turned.m[0], 1e-5);
     EXPECT_NEAR(w.m[1], 2.0f * turned.m[1], 1e-5);
     EXPECT_EQ(g_world.m[12], 0.0f);
+}
+
+// Graphic tracks are drawn under their transforms without the world matrix changing (a change
+// sends the open batch): a moved element's tracks, a group's children among them, are drawn under
+// their nodes' transforms after the element's, after the world matrix they met.
+TEST_F(SequenceDraw, GraphicTracksAreDrawnUnderTheirTransformsWithoutSettingTheWorld)
+{
+    CSequence* s = MakeSequence(10.0f);
+    CSequenceBaseTrack* group = SequenceTrack_Create(TRACK_GROUP);
+    group->AddSubTrack(Graphic({{0.0f, m_sprites[1]}}));
+    s->AddTrack(group);
+    s->AddTrack(Graphic({{0.0f, m_sprites[0]}}));
+    m_element.sequence.x = 100.0f;
+    g_world = Moved(7.0f);
+    Play(s, 0.0f);
+    TrackEvalNode* graphic = m_instance->m_firstNode;
+    TrackEvalNode* grouped = graphic->m_next;
+    ASSERT_NE(grouped, nullptr);
+    graphic->m_matrix = Moved(5.0f);
+    grouped->m_matrix = Moved(20.0f);
+    grouped->m_firstChild->m_matrix = Moved(1.0f);
+    Draw();
+    ASSERT_EQ(m_drawn.size(), 2u);
+    EXPECT_EQ(g_worldSets, 0);
+    EXPECT_EQ(m_drawn[0].sprite, m_sprites[0]);
+    EXPECT_EQ(m_drawn[0].world.m[12], 5.0f + 100.0f + 7.0f);
+    EXPECT_EQ(m_drawn[1].sprite, m_sprites[1]);
+    EXPECT_EQ(m_drawn[1].world.m[12], 1.0f + 20.0f + 100.0f + 7.0f);
 }
 
 // The node's matrix takes the sprite's origin off already (the graphic step adds it to the

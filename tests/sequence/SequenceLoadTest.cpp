@@ -373,6 +373,45 @@ TEST_F(SequenceLoad, ALinkedTracksKeysGoToTheTrackItLinksTo)
     EXPECT_EQ(static_cast<CSequenceParameterTrack*>(t)->m_interpolation, 0);
 }
 
+// Keyframes come in frame order as a rule, and are appended as they come; those that do not are
+// put in their place, and a second one at a frame already taken is dropped, its key with it.
+TEST_F(SequenceLoad, KeyframesOutOfOrderTakeTheirPlaceAndASecondAtAFrameIsDropped)
+{
+    const struct {
+        const char* name;
+        std::vector<float> frames; // the file's order; keyframe i shows sprite i
+        std::vector<float> kept;
+        std::vector<int32_t> sprites;
+    } cases[] = {
+        {"in order", {0, 5, 10}, {0, 5, 10}, {0, 1, 2}},
+        {"backwards", {10, 5, 0}, {0, 5, 10}, {2, 1, 0}},
+        {"one out of place", {0, 10, 5, 20}, {0, 5, 10, 20}, {0, 2, 1, 3}},
+        {"a frame twice, in order", {0, 5, 5, 10}, {0, 5, 10}, {0, 1, 3}},
+        {"a frame twice, out of order", {10, 0, 5, 10, 5}, {0, 5, 10}, {1, 2, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PackSequence s;
+        s.length = 30;
+        std::vector<PackSequenceKeyframe> keyframes;
+        for (size_t i = 0; i < c.frames.size(); ++i) keyframes.push_back(Keyframe(c.frames[i], 1, {Key(0, int32_t(i))}));
+        s.tracks = {Track("GraphicTrack", "g", keyframes)};
+        PackedImage image = Pack({s});
+        DataReader chunk = image.Chunk("SEQN");
+        ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
+        const CKeyframeStore* store = Sequence_Get(0)->m_firstTrack->GetKeyframeStore();
+        std::vector<float> frames;
+        std::vector<int32_t> sprites;
+        for (const CKeyframe* keyframe : store->Keyframes()) {
+            frames.push_back(keyframe->m_frame);
+            sprites.push_back(static_cast<const CGraphicTrackKey*>(keyframe->FirstKey())->m_spriteIndex);
+        }
+        EXPECT_EQ(frames, c.kept);
+        EXPECT_EQ(sprites, c.sprites);
+        Sequence_Shutdown();
+    }
+}
+
 TEST_F(SequenceLoad, AnEmptyEntryGivesASequenceWithItsDefaults)
 {
     DataFileWriter file;

@@ -168,6 +168,87 @@ TEST_F(SpriteDrawing, InstanceEntriesTruncateTheImageIndexAndCullByTheirOwnRadiu
     m_sprite.m_frameCount = 4;
 }
 
+// Every quad corner (x, y) flushed since the last call, in flush order.
+std::vector<std::pair<float, float>> Corners(std::vector<VertexBatchFlushRecord>& records, size_t* flushes)
+{
+    GR_VB_Flush();
+    std::vector<std::pair<float, float>> corners;
+    for (const VertexBatchFlushRecord& record : records)
+        for (size_t at = 0; at + 24 <= record.vertices.size(); at += 24) {
+            float xy[2];
+            std::memcpy(xy, record.vertices.data() + at + 12, 8);
+            corners.emplace_back(xy[0], xy[1]);
+        }
+    *flushes = records.size();
+    records.clear();
+    return corners;
+}
+
+Matrix Placement(float degrees, float scale, float x, float y)
+{
+    Matrix m = Matrix_RotationZ(degrees);
+    for (int i : {0, 1, 4, 5}) m.m[i] *= scale;
+    m.m[12] = x;
+    m.m[13] = y;
+    return m;
+}
+
+// A sprite drawn under a transform of its own lands where that transform as the world matrix
+// would put it, and many such draws share one batch: the world matrix is never changed.
+TEST_F(SpriteDrawing, APlacedSpriteIsWhereItsTransformPutsItInTheOpenBatch)
+{
+    const Matrix placements[] = {Placement(30, 2, 15, 7), Placement(-90, 0.5f, 40, 30), Placement(0, 1, 3, 4)};
+    size_t flushes = 0;
+    m_sprite.Draw(1, 2, 1, 1, 1, 0, 0xFFFFFF, 1);
+    const std::vector<std::pair<float, float>> plain = Corners(m_records, &flushes);
+    ASSERT_FALSE(plain.empty());
+    for (const Matrix& placement : placements) m_sprite.DrawPlaced(1, placement, 2, 1, 1, 1, 0xFFFFFF, 1);
+    const std::vector<std::pair<float, float>> placed = Corners(m_records, &flushes);
+    EXPECT_EQ(flushes, 1u);
+    ASSERT_EQ(placed.size(), plain.size() * std::size(placements));
+    for (size_t p = 0; p < std::size(placements); ++p) {
+        SCOPED_TRACE(p);
+        const float* m = placements[p].m;
+        for (size_t i = 0; i < plain.size(); ++i) {
+            const auto [x, y] = plain[i];
+            EXPECT_NEAR(placed[p * plain.size() + i].first, x * m[0] + y * m[4] + m[12], 1e-4);
+            EXPECT_NEAR(placed[p * plain.size() + i].second, x * m[1] + y * m[5] + m[13], 1e-4);
+        }
+    }
+    Matrix world;
+    GR_GetMatrix(eMatrixWorld, &world);
+    const Matrix identity = Matrix_Identity();
+    EXPECT_EQ(std::memcmp(&world, &identity, sizeof world), 0);
+}
+
+TEST_F(SpriteDrawing, APlacedSpriteIsCulledWhereItsTransformPutsIt)
+{
+    GR_CullRect_Update();
+    const float right = GR_GetWorldCullRect().right;
+    const float r = float(m_sprite.m_boundingRadius);
+    struct Case {
+        const char* what;
+        Matrix placement;
+        float x;
+        bool drawn;
+    };
+    const float outside = right + r + 1;
+    const Case cases[] = {
+        {"moved out of view", Placement(0, 1, outside, 0), 0, false},
+        {"moved back into view", Placement(0, 1, 10 - outside, 10), outside, true},
+        // Past the right edge by twice the radius: out of view at its own size, in at four times it.
+        {"at its size", Placement(0, 1, right + 2 * r - outside, 10), outside, false},
+        {"grown back into view", Placement(0, 4, right + 2 * r - 4 * outside, 10), outside, true},
+        {"turned out of view", Placement(180, 1, -r - 1, 10), 0, false},
+    };
+    size_t flushes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_sprite.DrawPlaced(0, c.placement, c.x, 10, 1, 1, 0xFFFFFF, 1);
+        EXPECT_EQ(Corners(m_records, &flushes).empty(), !c.drawn);
+    }
+}
+
 // The frame 0 of the fixture widened to its whole 8 x 4 image, with insets 2, 1, 2, 1 on.
 class NineSliceDrawing : public SpriteDrawing {
 protected:
@@ -244,6 +325,26 @@ TEST_F(NineSliceDrawing, StretchedCellsAreOneRequestPlacedByTheEntry)
     }
     // The all-stretch case never touches the cache.
     EXPECT_TRUE(m_sprite.m_nineSlice->stale);
+}
+
+// What no quad's corners can show (the nine-slice grid keeps its borders' size) is drawn under the
+// transform set as the world matrix, which is then put back.
+TEST_F(NineSliceDrawing, APlacedNineSliceIsDrawnUnderItsTransformAsTheWorld)
+{
+    const Matrix placement = Placement(0, 2, 10, 5);
+    m_sprite.Draw(0, 0, 0, 1, 1, 0, 0xFFFFFF, 1);
+    const Drawn unplaced = Flushed();
+    m_sprite.DrawPlaced(0, placement, 0, 0, 1, 1, 0xFFFFFF, 1);
+    const Drawn placed = Flushed();
+    // The vertices are the unplaced grid's, sent before the world matrix went back.
+    EXPECT_EQ(placed.requests, 1u);
+    EXPECT_EQ(placed.vertices, unplaced.vertices);
+    EXPECT_EQ(placed.left, unplaced.left);
+    EXPECT_EQ(placed.right, unplaced.right);
+    Matrix world;
+    GR_GetMatrix(eMatrixWorld, &world);
+    const Matrix identity = Matrix_Identity();
+    EXPECT_EQ(std::memcmp(&world, &identity, sizeof world), 0);
 }
 
 TEST_F(NineSliceDrawing, TiledGeometryIsCachedForItsSizeFrameAndSprite)

@@ -747,9 +747,9 @@ void WireSequences()
     SequenceDrawServices& draw = SequenceDraw_Services();
     draw.getWorld = [](Matrix* out) { GR_GetMatrix(eMatrixWorld, out); };
     draw.setWorld = [](const Matrix& world) { GR_SetMatrixAndInvalidate(eMatrixWorld, &world); };
-    draw.drawSprite = [](int32_t sprite, float image, float x, float y, float xscale, float yscale, uint32_t colour,
-                         float alpha) {
-        if (const CSprite* s = Sprite_Get(sprite)) s->Draw(image, x, y, xscale, yscale, 0.0f, colour, alpha);
+    draw.drawSprite = [](int32_t sprite, float image, const Matrix& transform, float x, float y, float xscale,
+                         float yscale, uint32_t colour, float alpha) {
+        if (const CSprite* s = Sprite_Get(sprite)) s->DrawPlaced(image, transform, x, y, xscale, yscale, colour, alpha);
     };
     draw.drawInstance = [](int32_t id) {
         constexpr uint32_t kDrawsMask = INSTANCE_DESTROYED | INSTANCE_DEACTIVATED | INSTANCE_VISIBLE |
