@@ -30,6 +30,18 @@ void main() { o_Colour = texture(tex, v_TexCoord); }
 
 namespace {
 
+// llvmpipe starts a rasteriser thread and a compute thread for each processor (32 here), and
+// they are alive when the process ends: LeakSanitizer's tracer then stops and scans every one of
+// them, and on a loaded machine it has crashed doing so ("Tracer caught signal 11"), failing a
+// test that had passed. The tests' pictures are small: the driver draws them on the thread that
+// asks, and at the leak check the main thread is the only one left (the shader cache's writer is
+// joined by the driver's own exit handler before it). Set before main, so that the windows the
+// runner opens in these processes draw the same way; a value in the environment is kept.
+[[maybe_unused]] const bool s_driverThreadsOff = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
+
 const char kColourVertex[] = R"(#version 330
 layout(location = 0) in vec3 in_Position;
 layout(location = 2) in vec4 in_Colour;
