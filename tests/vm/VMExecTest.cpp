@@ -353,6 +353,14 @@ struct Stack {
     Stack& operator=(const Stack&) = delete;
     ~Stack() { MemoryManager::Free(bytes); }
     uint8_t* Top() { return bytes + kSize; }
+    // A context whose stack block is this one.
+    VMExecContext Context() const
+    {
+        VMExecContext context;
+        context.stackBlock = bytes;
+        context.stackSize = kSize;
+        return context;
+    }
 };
 
 TEST(VMStack, DupCopiesAndSwapsItems)
@@ -458,9 +466,7 @@ TEST(VMStack, IsnullishTakesUndefinedAndTheNullPointerOnly)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Stack stack;
-        VMExecContext context;
-        context.stackBlock = stack.bytes;
-        context.stackSize = Stack::kSize;
+        VMExecContext context = stack.Context();
         uint8_t* sp = stack.Top() - 16;
         std::memcpy(sp, c.value, 16); // borrowed: the test's value keeps its reference
         sp = DoPopNull(Word(0xFF, VM_TYPE_EMPTY, 0, int32_t(VM_BREAK_ISNULLISH)), sp, nullptr, &context);
