@@ -9,6 +9,7 @@ The binaries, their working folders and their environments come from ctest's own
 binary's line to run it again is printed with its log's tail.
 
     tools/run-test-binaries-whole.py [--build build/test] [--seed N] [--jobs N] [--timeout S]
+                                     [--only NAME ...]
 """
 
 import argparse
@@ -59,6 +60,8 @@ def main():
     parser.add_argument("--seed", type=int, default=random.randint(1, 99999))
     parser.add_argument("--jobs", type=int, default=os.cpu_count() or 4)
     parser.add_argument("--timeout", type=int, default=900, help="seconds a binary may take")
+    parser.add_argument("--only", nargs="+", metavar="NAME",
+                        help="run only the binaries of these names (core_tests ...), in a tree that built just them")
     args = parser.parse_args()
 
     build = Path(args.build).resolve()
@@ -67,6 +70,12 @@ def main():
     base = dict(os.environ)
     base.update(preset_environment("test"))
     binaries = test_binaries(build)
+    if args.only:
+        # ctest lists a binary it has not built under a name of its own (core_tests_NOT_BUILT).
+        unknown = [name for name in args.only if name not in {Path(binary).name for binary in binaries}]
+        if unknown:
+            sys.exit(f"ctest starts no built binary named {' '.join(unknown)} in {build}")
+        binaries = {binary: setting for binary, setting in binaries.items() if Path(binary).name in args.only}
     print(f"Running {len(binaries)} test binaries whole, shuffled with --gtest_random_seed={args.seed}", flush=True)
 
     def run(item):

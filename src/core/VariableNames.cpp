@@ -7,6 +7,7 @@
 #include "core/Error.h"
 #include "core/MemoryManager.h"
 #include "core/NameHash.h"
+#include "core/ObjectContainer.h"
 #include "core/RValue.h"
 
 // The original layout handed out a global's bare slot number when a global name came round a
@@ -158,6 +159,9 @@ void Code_Variable_Init(int32_t globalCount, int32_t instanceCount)
     // The fixed names were keys of the old map only.
     registry.fixedNames.Clear();
     Code_Variable_NewGeneration();
+    // The shared prototypes hold their toString under ids of the old numbering, which no name
+    // finds now: each is made again on its next use.
+    RootHeldObjects_Forget();
 }
 
 int32_t Code_Variable_Find(PTObjectBase* /*object*/, const char* name)

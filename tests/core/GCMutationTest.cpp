@@ -13,6 +13,7 @@
 #include <array>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "GCTestSupport.h"
@@ -68,6 +69,14 @@ public:
         for (size_t id = 0; id < seen.size(); ++id)
             if (seen[id]) found.push_back(int(id));
         return found;
+    }
+
+    // Every object it made, alive or not (a dead one's address may hold a later one).
+    std::unordered_set<const PTObjectBase*> Made() const
+    {
+        std::unordered_set<const PTObjectBase*> made;
+        for (const ModelObject& model : m_objects) made.insert(model.object);
+        return made;
     }
 
 private:
@@ -144,13 +153,16 @@ private:
     bool m_reachableStale = true;
 };
 
-// The ids of the model's objects that are still in the object table.
-std::vector<int> Survivors()
+// The ids of the model's objects that are still in the object table. They are known by their
+// addresses, each reading its own id: what earlier tests in the process left is in the table too,
+// and a struct made before the variable names were numbered again (the exceptions that raised
+// errors make) answers for "id" with a member of its own.
+std::vector<int> Survivors(const std::unordered_set<const PTObjectBase*>& made)
 {
     std::vector<int> ids;
     for (int32_t i = 0; i < ObjectTable_Capacity(); ++i) {
         PTObjectBase* object = ObjectTable_At(i);
-        if (!object) continue;
+        if (!object || !made.count(object)) continue;
         if (object->m_kind == OBJECT_KIND_ARRAY) {
             auto* array = static_cast<RefDynamicArrayOfRValue*>(object);
             if (array->m_length == kSlots + 1) ids.push_back(int(array->m_items[0].val));
@@ -175,7 +187,7 @@ std::vector<int> SurvivorsOfARun(CollectorThreading threading, uint32_t seed, st
     EXPECT_EQ(HeapFault(), "");
     *reachable = mutator.Reachable();
     GC_SetTargetFrameTime(100);
-    return Survivors();
+    return Survivors(mutator.Made());
 }
 
 } // namespace

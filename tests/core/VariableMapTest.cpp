@@ -7,20 +7,30 @@
 
 #include "core/ObjectBase.h"
 #include "core/RValue.h"
+#include "core/ValueNodePool.h"
 
 namespace {
 
-// Owns the map and plain nodes for one test.
+// Owns the map for one test. Its members' nodes come from the value-node pool, as every map's
+// do: a removed member's node goes back to the pool's recycle list, and one from anywhere else
+// would be handed out again after its owner freed it.
 class MapFixture : public ::testing::Test {
 protected:
-    void TearDown() override { VariableMap_Destroy(m_map); }
+    void TearDown() override
+    {
+        VariableMap_Destroy(m_map);
+        for (RValue* node : m_nodes) ValueNodePool_Recycle(node);
+    }
 
     RValue* Node(double value)
     {
-        m_nodes.push_back(RValue{});
-        RValue_MakeReal(&m_nodes.back(), value);
-        return &m_nodes.back();
+        RValue* node = ValueNodePool_Alloc();
+        RValue_MakeReal(node, value);
+        m_nodes.push_back(node);
+        return node;
     }
+    // A node the map gave back to the pool itself.
+    void Returned(const RValue* node) { std::erase(m_nodes, node); }
 
     std::vector<int32_t> TableOrder() const
     {
@@ -30,11 +40,7 @@ protected:
     }
 
     VariableMap* m_map = VariableMap_Create();
-    std::vector<RValue> m_nodes = [] {
-        std::vector<RValue> nodes;
-        nodes.reserve(4096); // node addresses must stay put, as pool nodes do
-        return nodes;
-    }();
+    std::vector<RValue*> m_nodes;
 };
 
 } // namespace
@@ -298,9 +304,11 @@ TEST_F(MapFixture, TheShapeChangesWhenMembersComeOrGoNotWhenValuesAreWritten)
         {"a member given a new node",
          [this](VariableMap* map) { VariableMap_Insert(map, 100001, Node(9)); }, Shape::Changes},
         {"a member removed",
-         [](VariableMap* map) {
+         [this](VariableMap* map) {
              const auto* field = reinterpret_cast<VariableMapEntry*>(VariableMap_Find(map, 100002));
+             const RValue* node = field->node;
              VariableMap_RemoveAt(map, uint32_t(field - map->entries));
+             Returned(node);
          },
          Shape::Changes},
         {"the entries grown", [](VariableMap* map) { VariableMap_Reserve(map, 64); }, Shape::Changes},

@@ -41,6 +41,7 @@
 #include "runner/world/Instance.h"
 #include "runner/world/InstanceIdIndex.h"
 #include "runner/world/Object.h"
+#include "runner/world/Room.h"
 #include "runner/world/Timeline.h"
 #include "runner/world/FrameClock.h"
 #include "vm/VMBuffer.h"
@@ -1059,6 +1060,32 @@ TEST_F(DebugCommands, TheOverviewIsShortWhileRunningAndFullWhilePaused)
     EXPECT_EQ(again.U32(), 0u);
     EXPECT_EQ(again.U32(), 0u);
     EXPECT_EQ(again.Text(), "") << "the error goes once";
+}
+
+// The instance list names every instance of the room, the deactivated ones after the active.
+TEST_F(DebugCommands, TheInstanceListHoldsTheRoomsDeactivatedInstancesToo)
+{
+    DebugClient client = DebugClient::Attach();
+    CRoom room;
+    auto* awake = new CInstance(0, 0, 100301, 3, false);
+    auto* asleep = new CInstance(0, 0, 100302, 4, false);
+    room.InsertInstanceByDepth(awake);
+    room.InsertInstanceByDepth(asleep);
+    asleep->Deactivate();
+    Run_ProcessActivations(&room);
+    ASSERT_EQ(room.m_deactivatedFirst, asleep);
+    Run_Room = &room;
+    DebugReply reply = client.Ask(DEBUG_CMD_OVERVIEW, DebugArgs().S32(0x1));
+    Run_Room = nullptr;
+    EXPECT_EQ(reply.U32(), 0u) << "running";
+    EXPECT_EQ(reply.U32(), 0u) << "no globals asked for";
+    for (int table = 0; table < 6; ++table) reply.U32();
+    ASSERT_EQ(reply.U32(), 2u) << "instances";
+    EXPECT_EQ(reply.U32(), 100301u);
+    EXPECT_EQ(reply.U32(), 3u) << "its object";
+    EXPECT_EQ(reply.U32(), 100302u) << "the deactivated one";
+    EXPECT_EQ(reply.U32(), 4u);
+    EXPECT_EQ(reply.Left(), 0u);
 }
 
 TEST_F(DebugCommands, TexturesThatCannotBeReadAnswerMinusOne)

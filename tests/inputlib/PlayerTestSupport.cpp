@@ -1,5 +1,6 @@
 #include "PlayerTestSupport.h"
 
+#include "gfx/GraphicsDevice.h"
 #include "input/Gamepad.h"
 #include "input/InputUpdate.h"
 
@@ -65,6 +66,10 @@ void PlayerTest::SetUp()
 
 void PlayerTest::TearDown()
 {
+    // A focus lost in the test (the cursor and tick tests send one) left the window inactive, and
+    // an inactive window reads no gamepad; the window is the process's and outlives the reset, so
+    // the tests that follow get it back as the runner starts with it.
+    g_GraphicsDevice.windowActive = true;
     Gamepad_Shutdown();
     GamepadHardware_Set(nullptr);
     TakeGamepadEvents();

@@ -16,20 +16,24 @@ class PhysicsWorldTest : public PhysicsTest {};
 
 TEST_F(PhysicsWorldTest, SubStepsPerFrame)
 {
+    // The kit's step adds the gravity g to the velocity and then moves by the new velocity, so the
+    // drop tells the sub-steps apart where the velocity cannot: one step of 1/30 s falls 4g/3600,
+    // two of 1/60 s 3g/3600; one of 1/60 s 9g/32400, one of 1/90 s and one of 1/180 s 7g/32400.
     struct Case {
         int32_t updateSpeed;
         float frameRate;
         float velocity; // gravity 10 after one frame, metres per second
+        float drop;     // metres fallen in that frame
     };
     const Case cases[] = {
-        {60, 60.0f, 10.0f / 60.0f},
-        {60, 30.0f, 10.0f * 2.0f / 60.0f},
-        {30, 60.0f, 10.0f / 60.0f},
-        {90, 60.0f, 10.0f / 60.0f},
-        {60, 0.0f, 0.0f},
-        {60, -5.0f, 0.0f},
+        {60, 60.0f, 10.0f / 60.0f, 10.0f / 3600.0f},
+        {60, 30.0f, 10.0f * 2.0f / 60.0f, 10.0f * 3.0f / 3600.0f},
+        {30, 60.0f, 10.0f / 60.0f, 10.0f / 3600.0f},
+        {90, 60.0f, 10.0f / 60.0f, 10.0f * 7.0f / 32400.0f},
+        {60, 0.0f, 0.0f, 0.0f},
+        {60, -5.0f, 0.0f, 0.0f},
         // 1e9 steps a second would be 1.6e7 sub-steps a frame: 16 of 1/1e9 s are taken.
-        {1000000000, 60.0f, 10.0f * 16.0f / 1e9f},
+        {1000000000, 60.0f, 10.0f * 16.0f / 1e9f, 0.0f},
     };
     Object(0);
     const int32_t fixture = Fixture(8, 8, 1);
@@ -38,8 +42,10 @@ TEST_F(PhysicsWorldTest, SubStepsPerFrame)
         SCOPED_TRACE(testing::Message() << c.updateSpeed << " at " << c.frameRate);
         World()->m_updateSpeed = c.updateSpeed;
         CInstance* box = Body(0, id++, 100, 100, fixture);
+        const float start = KitBody(box)->GetPosition().y;
         Step(c.frameRate);
         EXPECT_NEAR(KitBody(box)->GetLinearVelocity().y, c.velocity, c.velocity * 1e-4f + 1e-12f);
+        EXPECT_NEAR(KitBody(box)->GetPosition().y - start, c.drop, c.drop * 1e-2f + 2e-6f);
         Room_MarkDestroyed(box);
         Step(60.0f);
         EXPECT_EQ(box->m_physicsObject, nullptr) << "a destroyed instance loses its body in the next step";
@@ -101,6 +107,27 @@ TEST_F(PhysicsWorldTest, ContactsBecomeCollisionEvents)
     PhysicsVariable_Get(fall, kPhyCollisionX, 0, &value);
     EXPECT_EQ(value.val, 77) << "no point outside an event";
     EXPECT_NE(floor->m_physicsObject, nullptr);
+}
+
+// phy_rotation is the kit's angle in degrees, clockwise on the screen: a write turns the body by
+// it where it stands, and image_angle, counter-clockwise, shows it with the other sign.
+TEST_F(PhysicsWorldTest, PhyRotationTurnsTheBodyClockwiseWhereItStands)
+{
+    Object(0);
+    CInstance* box = Body(0, 100001, 100, 100, Fixture(8, 8, 0)); // static: only the write turns it
+    const b2Vec2 at = KitBody(box)->GetPosition();
+    for (const float degrees : {30.0f, -135.0f}) {
+        SCOPED_TRACE(degrees);
+        ASSERT_TRUE(PhysicsVariable_Set(box, kPhyRotation, degrees));
+        EXPECT_NEAR(KitBody(box)->GetAngle(), degrees * 3.1415927f / 180.0f, 1e-6f);
+        EXPECT_EQ(KitBody(box)->GetPosition().x, at.x);
+        EXPECT_EQ(KitBody(box)->GetPosition().y, at.y);
+        RValue value;
+        ASSERT_TRUE(PhysicsVariable_Get(box, kPhyRotation, 0, &value));
+        EXPECT_NEAR(value.val, degrees, 1e-4);
+        Step();
+        EXPECT_NEAR(box->m_imageAngle, -degrees, 1e-4);
+    }
 }
 
 TEST_F(PhysicsWorldTest, DestroyedInstanceTakesItsJoints)

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "SequenceTestSupport.h"
+#include "sequence/SequenceTrackSteps.h"
 #include "sequence/SpriteFrames.h"
 
 namespace {
@@ -73,14 +75,22 @@ TEST_F(SpriteFrames, TheLoopModeKeepsTheHeadOnTheSequence)
     };
     const Case cases[] = {
         {"once: runs off the end", 0, 30.5f, 1, 30, 1, true, true},
+        {"once: at its exact length", 0, 30, 1, 30, 1, true, true},
+        {"once: at the start going back", 0, 0, -1, 0, -1, true, true},
         {"once: held at the start going back", 0, -1, -1, 0, -1, true, true},
         {"once: held at the start going on", 0, -1, 1, 0, 1, false, false},
         {"once: inside", 0, 12, 1, 12, 1, false, false},
+        {"once: just before the end", 0, 29.5f, 1, 29.5f, 1, false, false},
         {"loop: below the start", 1, -2, 1, 28, 1, false, true},
         {"loop: the end is the start", 1, 30, 1, 0, 1, false, true},
+        {"loop: two lengths on is the start", 1, 60, 1, 0, 1, false, true},
+        {"loop: just before the end", 1, 29.5f, 1, 29.5f, 1, false, false},
         {"ping-pong: past the end", 2, 35, 1, 25, -1, false, true},
+        {"ping-pong: at its exact length it turns", 2, 30, 1, 30, -1, false, true},
+        {"ping-pong: just before the end", 2, 29.5f, 1, 29.5f, 1, false, false},
         {"ping-pong: below the start", 2, -5, -1, 5, 1, false, true},
         {"ping-pong: two lengths on", 2, 65, 1, 5, 1, false, true},
+        {"ping-pong: exactly two lengths on", 2, 60, 1, 0, 1, false, true},
         {"another mode leaves it", 5, 99, 1, 99, 1, false, false},
     };
     for (const Case& c : cases) {
@@ -97,6 +107,16 @@ TEST_F(SpriteFrames, TheLoopModeKeepsTheHeadOnTheSequence)
         EXPECT_EQ(direction, c.wantDirection);
         EXPECT_EQ(finished, c.finished);
         EXPECT_EQ(wrapped, c.wrapped);
+
+        // A nested sequence's local head follows the same rule (once it is only held).
+        float turned = c.direction;
+        const float local = Sequence_WrapLocal(sequence, c.head, &turned);
+        if (c.loopMode == 0) {
+            EXPECT_EQ(local, std::clamp(c.head, 0.0f, 30.0f)) << "local";
+        } else {
+            EXPECT_EQ(local, c.wantHead) << "local";
+            EXPECT_EQ(turned, c.loopMode == 2 ? c.wantDirection : c.direction) << "local";
+        }
     }
 }
 

@@ -161,6 +161,46 @@ TEST_F(ParticleDrawing, AShapeParticleIsSixVerticesOfItsSquareAboutTheTruncatedC
     }
 }
 
+// The drawn angle and size swing on a triangle wave of 16 steps over the age, the angle's shifted
+// by twice the phase and the size's by the phase: the square's top-left corner shows both.
+TEST_F(ParticleDrawing, TheAngleAndSizeWigglesFollowATriangleWave)
+{
+    struct Case {
+        const char* what;
+        float angleWiggle, sizeWiggle;
+        int32_t age, phase;
+        float corner[2];
+    };
+    const Case cases[] = {
+        {"size at its least", 0, 0.5f, 0, 0, {-16, -16}},
+        {"size a quarter up", 0, 0.5f, 2, 0, {-24, -24}},
+        {"size in the middle", 0, 0.5f, 4, 0, {-32, -32}},
+        {"size at its most", 0, 0.5f, 8, 0, {-48, -48}},
+        {"size coming down", 0, 0.5f, 10, 0, {-40, -40}},
+        {"size a period on", 0, 0.5f, 16, 0, {-16, -16}},
+        {"size by the phase", 0, 0.5f, 0, 4, {-32, -32}},
+        {"angle at its least, -90", 90, 0, 0, 0, {32, -32}},
+        {"angle a quarter up, -45", 90, 0, 2, 0, {0, -45.254834f}},
+        {"angle in the middle", 90, 0, 4, 0, {-32, -32}},
+        {"angle at its most, 90", 90, 0, 8, 0, {-32, 32}},
+        {"angle by twice the phase", 90, 0, 0, 2, {-32, -32}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleType_SetSize(type, 1, 1, 0, c.sizeWiggle);
+        ParticleType_SetOrientation(type, 0, 0, 0, c.angleWiggle, false);
+        ParticleSystem_ClearParticles(system);
+        Particle& p = Add(type, 0, 0);
+        p.age = c.age;
+        p.wigglePhase = c.phase;
+        ParticleSystem_DrawIt(system);
+        const std::vector<V> drawn = Drawn();
+        ASSERT_EQ(drawn.size(), 6u);
+        EXPECT_NEAR(drawn[0].x, c.corner[0], 1e-3);
+        EXPECT_NEAR(drawn[0].y, c.corner[1], 1e-3);
+    }
+}
+
 TEST_F(ParticleDrawing, AShapeWhoseCentreIsNotAWholeNumberInRangeIsNotDrawn)
 {
     const float inf = std::numeric_limits<float>::infinity();

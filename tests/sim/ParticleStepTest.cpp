@@ -302,6 +302,53 @@ TEST_F(ParticleStepTest, MotionFollowsSpeedDirectionAndGravity)
     EXPECT_NEAR(At(0).direction, 270, 1e-2);
 }
 
+// The wiggles follow a triangle wave over the particle's age, each shifted by its own multiple of
+// the particle's phase: the direction's over 24 steps (3 x the phase), the speed's over 20 (4 x).
+TEST_F(ParticleStepTest, WigglesSwingTheDirectionAndSpeedOnATriangleWave)
+{
+    const int32_t swinging = Type(100); // speed 2, direction 0 swinging by 90
+    ParticleType_SetSpeed(swinging, 2, 2, 0, 0);
+    ParticleType_SetDirection(swinging, 0, 0, 0, 90);
+    const int32_t surging = Type(100); // direction 0, speed 2 swinging by 1
+    ParticleType_SetSpeed(surging, 2, 2, 0, 1);
+    ParticleType_SetDirection(surging, 0, 0, 0, 0);
+    for (const int32_t phase : {0, 1}) {
+        for (const int32_t type : {swinging, surging}) {
+            ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+            ParticleSystem_Get(system)->particles[size_t(Count() - 1)]->wigglePhase = phase;
+        }
+    }
+    // The direction -90 at age 0, 90 at 12; the speed 1 at age 0, 3 at 10.
+    struct Move {
+        int32_t age;        // of the step's motion
+        float direction[2]; // of the swinging particles of phase 0 and 1
+        float speed[2];     // of the surging ones
+    };
+    const Move moves[] = {
+        {1, {-75, -30}, {1.2f, 2}},   {3, {-45, 0}, {1.6f, 2.4f}}, {6, {0, 45}, {2.2f, 3}},
+        {9, {45, 90}, {2.8f, 2.4f}},  {12, {90, 45}, {2.6f, 1.8f}}, {15, {45, 0}, {2, 1.2f}},
+        {18, {0, -45}, {1.4f, 1.4f}}, {21, {-45, -90}, {1.2f, 2}},  {24, {-90, -45}, {1.8f, 2.6f}},
+    };
+    float x[4] = {}, y[4] = {};
+    int32_t age = 0;
+    for (const Move& m : moves) {
+        for (; age < m.age; ++age) {
+            for (int32_t i = 0; i < 4; ++i) x[i] = At(i).x, y[i] = At(i).y;
+            ParticleSystem_Update(system);
+        }
+        for (int32_t i = 0; i < 4; ++i) {
+            const bool swings = i % 2 == 0;
+            SCOPED_TRACE(testing::Message() << (swings ? "direction" : "speed") << ", phase " << i / 2 << ", age "
+                                            << m.age);
+            ASSERT_EQ(At(i).age, m.age);
+            const double angle = (swings ? m.direction[i / 2] : 0.0) * M_PI / 180;
+            const double speed = swings ? 2.0 : m.speed[i / 2];
+            EXPECT_NEAR(At(i).x - x[i], speed * std::cos(angle), 1e-4);
+            EXPECT_NEAR(At(i).y - y[i], -speed * std::sin(angle), 1e-4);
+        }
+    }
+}
+
 TEST_F(ParticleStepTest, StreamsAddTheirNumberEveryStep)
 {
     const int32_t type = Type(100);

@@ -102,6 +102,17 @@ TEST_F(ElementMsdf, OneCallWritesTheSharedUniformsThenTheShadowBorderAndTargetSi
     ASSERT_EQ(inSurface.size(), 5u);
     EXPECT_EQ(inSurface.back(), "u_vOutputSize 256 128");
     EXPECT_EQ(inSurface.front(), "u_vShadowOffsetAndSoftness 2 -3 1.5") << "every call, whatever the values";
+
+    // Colours of three unlike channels (red 0x33, green 0x66, blue 0xCC) show each in its place.
+    Method(element, n_msdf_shadow, Real(0xCC6633), Real(0.25), Real(1), Real(1));
+    Method(element, n_msdf_border, Real(0xCC6633), Real(2));
+    TakeCalls();
+    SetMsdfUniforms(element);
+    const Writes coloured = OwnWrites(TakeCalls());
+    ASSERT_EQ(coloured.size(), 5u);
+    EXPECT_EQ(coloured[1], "u_vShadowColour 0.2 0.4 0.8 0.25");
+    EXPECT_EQ(coloured[2], "u_vBorderColour 0.2 0.4 0.8");
+    EXPECT_EQ(coloured[3], "u_fBorderThickness 2");
 }
 
 TEST_F(ElementMsdf, TheMsdfShaderFollowsItsOwnFlags)

@@ -353,6 +353,14 @@ struct Stack {
     Stack& operator=(const Stack&) = delete;
     ~Stack() { MemoryManager::Free(bytes); }
     uint8_t* Top() { return bytes + kSize; }
+    // A context whose stack block is this one.
+    VMExecContext Context() const
+    {
+        VMExecContext context;
+        context.stackBlock = bytes;
+        context.stackSize = kSize;
+        return context;
+    }
 };
 
 TEST(VMStack, DupCopiesAndSwapsItems)
@@ -433,6 +441,42 @@ TEST(VMStack, PopEShufflesItemsAndRaisesThePosition)
         std::memcpy(after.data(), sp, 4 * after.size());
         EXPECT_EQ(after, c.after);
     }
+}
+
+// isnullish answers above the value it looks at, which stays: 1 for undefined and for the null
+// pointer, 0 for anything else, zeros and other pointers among them.
+TEST(VMStack, IsnullishTakesUndefinedAndTheNullPointerOnly)
+{
+    RValue undefined, nullPointer, pointer, zero, intZero, empty;
+    RValue_MakeUndefined(&undefined);
+    RValue_MakePtr(&nullPointer, nullptr);
+    RValue_MakePtr(&pointer, reinterpret_cast<void*>(0x1000));
+    RValue_MakeReal(&zero, 0);
+    RValue_MakeInt32(&intZero, 0);
+    RValue_MakeUndefined(&empty);
+    RValue_MakeString(&empty, "");
+    const struct {
+        const char* name;
+        const RValue* value;
+        int32_t nullish;
+    } cases[] = {
+        {"undefined", &undefined, 1}, {"a null pointer", &nullPointer, 1}, {"a pointer", &pointer, 0},
+        {"real 0", &zero, 0},         {"int32 0", &intZero, 0},            {"an empty string", &empty, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stack stack;
+        VMExecContext context = stack.Context();
+        uint8_t* sp = stack.Top() - 16;
+        std::memcpy(sp, c.value, 16); // borrowed: the test's value keeps its reference
+        sp = DoPopNull(Word(0xFF, VM_TYPE_EMPTY, 0, int32_t(VM_BREAK_ISNULLISH)), sp, nullptr, &context);
+        ASSERT_EQ(sp, stack.Top() - 20);
+        int32_t answer;
+        std::memcpy(&answer, sp, 4);
+        EXPECT_EQ(answer, c.nullish);
+        EXPECT_EQ(std::memcmp(sp + 4, c.value, 16), 0) << "the value stays below";
+    }
+    RValue_Free(&empty);
 }
 
 // The chained array instructions over an array a built-in gives: pushac makes the element an

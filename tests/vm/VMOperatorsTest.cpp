@@ -1018,19 +1018,35 @@ TEST(VMCompare, EveryPairOfDeclaredTypesIsComparableOrNot)
     }
 }
 
-// The typed kinds against compiled code's comparison, where both compare reals and integers.
+// The six typed kinds against compiled code's comparison, where both compare reals and integers;
+// every value meets itself and values within the epsilon of it.
 TEST(VMCompare, TypedKindsAgreeWithCompiledComparisons)
 {
     const RValue values[] = {Real(1), Real(1.000009), Real(1.00002), Real(-3), Int32(2), Int64(2), Real(INFINITY)};
-    for (const RValue& a : values) {
-        for (const RValue& bb : values) {
-            Stack stack;
-            stack.Push(V(a));
-            stack.Push(V(bb));
-            ASSERT_FALSE(Call(DoSet, SetWord(3, v, v), stack).raised);
-            const int compiled = PTCompareVal(&a, &bb, Compare_GetEpsilon(), false);
-            EXPECT_EQ(stack.ReadInt32(), compiled == COMPARE_EQUAL ? 1 : 0)
-                << a.Kind() << " " << a.RawPayload() << " / " << bb.Kind() << " " << bb.RawPayload();
+    const struct {
+        uint32_t kind;
+        const char* name;
+        bool (*holds)(int compared);
+    } kinds[] = {
+        {1, "<", [](int c) { return c == COMPARE_LESS; }},
+        {2, "<=", [](int c) { return c == COMPARE_LESS || c == COMPARE_EQUAL; }},
+        {3, "==", [](int c) { return c == COMPARE_EQUAL; }},
+        {4, "!=", [](int c) { return c != COMPARE_EQUAL; }},
+        {5, ">=", [](int c) { return c == COMPARE_GREATER || c == COMPARE_EQUAL; }},
+        {6, ">", [](int c) { return c == COMPARE_GREATER; }},
+    };
+    for (const auto& k : kinds) {
+        SCOPED_TRACE(k.name);
+        for (const RValue& a : values) {
+            for (const RValue& bb : values) {
+                Stack stack;
+                stack.Push(V(a));
+                stack.Push(V(bb));
+                ASSERT_FALSE(Call(DoSet, SetWord(k.kind, v, v), stack).raised);
+                const int compiled = PTCompareVal(&a, &bb, Compare_GetEpsilon(), false);
+                EXPECT_EQ(stack.ReadInt32(), k.holds(compiled) ? 1 : 0)
+                    << a.Kind() << " " << a.RawPayload() << " / " << bb.Kind() << " " << bb.RawPayload();
+            }
         }
     }
 }
@@ -1049,6 +1065,13 @@ TEST(VMCompare, EdgeCases)
         {"1 == 1.000009", SetWord(3, d, d), {D(1), D(1.000009)}, 4, IsInt32(1)},
         {"1 == 1.00002", SetWord(3, d, d), {D(1), D(1.00002)}, 4, IsInt32(0)},
         {"2 > true exactly", SetWord(6, i, b), {I(2), B(1)}, 4, IsInt32(1)},
+        {"2 >= 2", SetWord(5, d, d), {D(2), D(2)}, 4, IsInt32(1)},
+        {"1 >= 1.000009 within the epsilon", SetWord(5, d, d), {D(1), D(1.000009)}, 4, IsInt32(1)},
+        {"1 >= 1.00002", SetWord(5, d, d), {D(1), D(1.00002)}, 4, IsInt32(0)},
+        {"int32 7 >= int64 7", SetWord(5, i, l), {I(7), L(7)}, 4, IsInt32(1)},
+        {"\"b\" >= \"b\"", SetWord(5, s, s), {S("b"), S("b")}, 4, IsInt32(1)},
+        {"2 <= 2", SetWord(2, d, d), {D(2), D(2)}, 4, IsInt32(1)},
+        {"int32 7 <= int32 7", SetWord(2, i, i), {I(7), I(7)}, 4, IsInt32(1)},
         {"0.5 == true", SetWord(3, d, b), {D(0.5), B(1)}, 4, IsInt32(1)},
         {"\"abc\" == 5", SetWord(3, s, i), {S("abc"), I(5)}, 4, IsInt32(0)},
         {"\"abc\" != 5", SetWord(4, s, i), {S("abc"), I(5)}, 4, IsInt32(1)},

@@ -28,6 +28,20 @@ out vec4 o_Colour;
 void main() { o_Colour = texture(tex, v_TexCoord); }
 )";
 
+// The GL tests' processes keep no record of the thread-local blocks of the libraries the driver
+// loads. This compiler's sanitizer works out such a block's bounds by a guess: one that lies 16
+// bytes past a page's start it takes for a block behind an older C library's header, and it reads
+// the bounds from the 16 bytes before it. The driver's block lands there by chance (after some
+// orders of tests, more often on a loaded machine), and the leak check at the process's end then
+// scans from near address 0 and its tracer crashes ("Tracer caught signal 11" after a line
+// "DTLS 13 at 0x000000000e7f-0x001800001f81" with LSAN_OPTIONS=log_threads=1), failing a binary
+// whose tests had all passed. Without the record the blocks are heap blocks like any other, and
+// the check finds no leak in any GL test binary. ASAN_OPTIONS still has the last word.
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 namespace {
 
 const char kColourVertex[] = R"(#version 330

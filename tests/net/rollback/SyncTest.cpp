@@ -18,11 +18,11 @@ namespace {
 
 // Two players of one byte each: the local player 0 and a peer, player 1, whose inputs the test
 // delivers; the game runs the frames as a back end would.
-class SyncFixture : public testing::Test {
-protected:
+class SyncRun {
+public:
     static constexpr int kPlayers = 2;
 
-    SyncFixture() : sync(statuses)
+    SyncRun() : sync(statuses)
     {
         SyncConfig config;
         config.callbacks = &game;
@@ -76,6 +76,8 @@ protected:
     uint32_t flags = 0;
     std::function<void()> onStep;
 };
+
+class SyncFixture : public testing::Test, protected SyncRun {};
 
 TEST(RollbackChecksum, TwoSumsOverSignedWordsWithTheOddByteUnsigned)
 {
@@ -158,6 +160,20 @@ TEST_F(SyncFixture, AWrongPredictionRollsBackToTheEarlierOfItAndAPendingReRun)
     // Nothing wrong: nothing runs again.
     sync.CheckSimulation();
     EXPECT_EQ(game.advances - advances, 4);
+
+    // Frame 8 ran again on the prediction of frame 7's real input; with that proved right, the
+    // state is the one a game that had every input on time arrives at.
+    Remote(8, 0x20);
+    sync.CheckSimulation();
+    EXPECT_EQ(game.advances - advances, 4);
+    SyncRun onTime;
+    for (int32_t f = 0; f < 9; ++f) onTime.Remote(f, f >= 7 ? 0x20 : 0);
+    for (int32_t f = 0; f < 9; ++f) ASSERT_EQ(onTime.Frame(), 0);
+    onTime.sync.CheckSimulation();
+    EXPECT_EQ(onTime.game.loads, 0) << "nothing was predicted wrong, so nothing ran again";
+    EXPECT_EQ(game.state.frame, onTime.game.state.frame);
+    EXPECT_EQ(game.state.hash, onTime.game.state.hash);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(game.state.counters[i], onTime.game.state.counters[i]) << "counter " << i;
 }
 
 TEST_F(SyncFixture, ASynchronisationDuringAReRunStopsItThereAndStartsANewGeneration)
