@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "../../shared/bench-anchors/core/lua_support.h"
+#include "lua_support.h"
 #include "core/Array.h"
 #include "core/CompiledServices.h"
 #include "core/RValue.h"

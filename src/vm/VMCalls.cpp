@@ -472,6 +472,7 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     VMBuffer_Prepare(buffer);
     context->handlers = buffer->m_handlers;
     context->offsets = buffer->m_offsets;
+    context->ops = buffer->m_ops;
     context->index = context->offsets[context->position / 4];
     CurrentSelf = context->self;
     // A callee borrows the locals object it is given; without one it makes its own, released

@@ -25,6 +25,7 @@
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMRunLoop.h"
 
 VMExecContext* g_VMCurrentContext = nullptr;
 
@@ -40,7 +41,6 @@ struct StackPool {
     int32_t freeCount = 0;
 } s_pool;
 
-uint64_t s_branches = 0;
 size_t s_nativeStackMargin = VM_NATIVE_STACK_MARGIN;
 int32_t s_stackLimit = VM_STACK_LIMIT;
 int32_t s_lastStackSize = 0;
@@ -48,7 +48,6 @@ int32_t s_localsInUse = 0;
 
 VMExecHooks s_hooks;
 VMDebuggerHooks s_debugHooks;
-int32_t s_debugInstructions = 0;
 
 uint8_t*& LinkOf(uint8_t* block)
 {
@@ -120,96 +119,11 @@ uint8_t* Grow(uint8_t* sp, VMExecContext* context)
     return sp + shift;
 }
 
-void Fetch(VMExecContext* context, VMHandler* handler)
-{
-    context->index = context->offsets[context->position / 4];
-    *handler = context->handlers[context->index];
-    ++context->index;
-}
-
 void SetUndefined(RValue* slot)
 {
     slot->SetRawPayload(0);
     slot->flags = 0;
     slot->kind = VALUE_UNDEFINED;
-}
-
-// The instruction to run at the context's position in the debugger's loop: the word there, after
-// the debugger has had its stop when a step ends here or the word is a breakpoint marker (it
-// then gives the replaced word back, which is read again). *stopped: the debugger stopped, and
-// re-arms its breakpoints once the instruction has run.
-uint32_t DebugWord(VMExecContext* context, bool* stopped)
-{
-    if (++s_debugInstructions > VM_DEBUG_SERVICE_INSTRUCTIONS) {
-        s_debugInstructions = 0;
-        s_debugHooks.service();
-    }
-    const uint8_t* at = context->code + context->position;
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    const bool marker = VM_OpcodeByte(word) == VM_BYTE_BREAK && (word & 0xFFFF) == VM_BREAK_STOP;
-    *stopped = false;
-    if (marker || s_debugHooks.stepStops(context)) {
-        *stopped = true;
-        s_debugHooks.stop(context, reinterpret_cast<uint64_t>(at), !marker);
-        std::memcpy(&word, at, 4);
-    }
-    return word;
-}
-
-// The run loop, one source for both: Debug false is the fast loop over the prepared tables (one
-// table read and one indirect call an instruction); Debug true is the debugger's, which takes each
-// handler from the opcode table by the word read, so breakpoint markers and steps reach the
-// debugger. From the context's position to the end of its code; the stack position after it.
-template <bool Debug>
-uint8_t* RunFrom(VMExecContext* context, uint8_t* sp)
-{
-    VMHandler handler = nullptr;
-    if constexpr (!Debug) Fetch(context, &handler);
-    for (;;) {
-        while (context->position < context->codeLength) {
-            if (sp < context->stackBlock + VM_STACK_MARGIN) {
-                sp = Grow(sp, context);
-                if (context->endedByError) break; // past the stack's limit
-            }
-            context->instructionPosition = context->position;
-            uint32_t word;
-            [[maybe_unused]] bool stopped = false;
-            if constexpr (Debug) {
-                word = DebugWord(context, &stopped);
-                handler = g_VMOpcodeTable[VM_HandlerIndexOf(word)];
-            } else {
-                std::memcpy(&word, context->code + context->position, 4);
-            }
-            const uint8_t* operand = context->code + context->position + 4;
-            context->position += int32_t(VM_InstructionLength(word));
-            sp = handler(word, sp, operand, context);
-            if constexpr (Debug) {
-                if (stopped) s_debugHooks.rearm();
-            }
-            // A throw that a try block takes: here, the code goes on at its catch or finally
-            // position; elsewhere, this activation's frames are gone and its run ends.
-            if (ExceptionHook.unwinding && !VM_ResumeAtHandler(context, &sp)) break;
-            if constexpr (!Debug) {
-                handler = context->handlers[context->index];
-                ++context->index;
-            }
-        }
-        if (context->callDepth == 0) return sp;
-        if (context->endedByError) {
-            // The error ends the whole activation: every call frame goes, its arguments released.
-            while (context->callDepth > 0) sp = VM::PopFrame(sp, context);
-            context->position = context->codeLength;
-            return sp;
-        }
-        // A function that ran off its end gives its caller a real 0.
-        sp = VM::PopFrame(sp, context) - 16;
-        RValue zero;
-        zero.flags = 0;
-        zero.SetReal(0.0);
-        std::memcpy(sp, &zero, 16);
-        if constexpr (!Debug) Fetch(context, &handler);
-    }
 }
 
 // A script exception that a handler raised goes to a try block of the running activations when
@@ -220,7 +134,7 @@ uint8_t* RunLoop(VMExecContext* context)
     uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
     for (;;) {
         try {
-            return RunFrom<Debug>(context, sp);
+            return Debug ? VM_RunDebug(context, sp) : VM_RunFast(context, sp);
         } catch (const PTTWLException& thrown) {
             g_VMCurrentContext = context;
             if (!VM_ScanFramesForHandler()) throw;
@@ -308,6 +222,7 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     VMBuffer_Prepare(buffer);
     context.handlers = buffer->m_handlers;
     context.offsets = buffer->m_offsets;
+    context.ops = buffer->m_ops;
     // Without a given locals object the activation makes its own, which lives as long as it.
     if (locals == nullptr) {
         context.locals = VM_MakeLocals(buffer->m_locals);
@@ -412,6 +327,7 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     VMBuffer_Prepare(context->buffer);
     context->handlers = context->buffer->m_handlers;
     context->offsets = context->buffer->m_offsets;
+    context->ops = context->buffer->m_ops;
     context->index = context->offsets[context->position / 4];
 
     for (int32_t i = 0; i < calleeArguments; ++i) {
@@ -557,7 +473,7 @@ TWL_VM_HANDLER(VM_Branch)
     context->position += 4 * VM_BranchUnits(word) - 4;
     context->index = context->offsets[context->position / 4];
     // After the jump: a pump that ends the run (its position at the code's end) stays ended.
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    if (VM_CountBranch()) s_hooks.processMessages();
     return sp;
 }
 
@@ -567,7 +483,7 @@ TWL_VM_HANDLER(VM_BranchTrue)
     std::memcpy(&condition, sp, 4);
     sp += 4;
     if (condition != 0) return VM_Branch(word, sp, operand, context);
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    if (VM_CountBranch()) s_hooks.processMessages();
     return sp;
 }
 
@@ -577,7 +493,7 @@ TWL_VM_HANDLER(VM_BranchFalse)
     std::memcpy(&condition, sp, 4);
     sp += 4;
     if (condition == 0) return VM_Branch(word, sp, operand, context);
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    if (VM_CountBranch()) s_hooks.processMessages();
     return sp;
 }
 
@@ -631,17 +547,12 @@ int32_t VM_PoolStacksFree()
 
 uint64_t VM_BranchCount()
 {
-    return s_branches;
+    return g_VMBranches;
 }
 
 void VM_SetBranchCountForTests(uint64_t count)
 {
-    s_branches = count;
-}
-
-void VM_SetDebugInstructionCountForTests(int32_t count)
-{
-    s_debugInstructions = count;
+    g_VMBranches = count;
 }
 
 int32_t VM_LastStackSize()

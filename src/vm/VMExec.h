@@ -21,6 +21,7 @@ class CCode;
 class PTObjectBase;
 class VMBuffer;
 struct RValue;
+struct VMOp;
 
 constexpr int32_t VM_STACK_SIZE = 32768;
 constexpr int32_t VM_STACK_GROWTH = 16384;
@@ -113,6 +114,7 @@ struct VMExecContext {
     int32_t entry = 0;
     VMHandler* handlers = nullptr;
     int32_t* offsets = nullptr;
+    const VMOp* ops = nullptr; // the buffer's records for the run loops
     // Set when a suppressed runtime error ended the run: the item on top is then not the result.
     bool endedByError = false;
     // The arguments of the built-in a call instruction is running (the try hook's try point).
@@ -149,7 +151,11 @@ struct VMDebuggerHooks {
     Optional<void(VMExecContext* context, uint64_t address, bool step)> stop;
     // After the instruction a stop ran: the breakpoints are armed again.
     Optional<void()> rearm;
-    TWL_HOOK_FIELDS(attached, service, stepStops, stop, rearm)
+    // True while no instruction can stop the game (no breakpoint armed, no step, no pause
+    // request): the loop then runs as the fast one does, asking again after each handler and
+    // service. Empty: never, so every instruction is asked about.
+    Optional<bool()> quiet;
+    TWL_HOOK_FIELDS(attached, service, stepStops, stop, rearm, quiet)
 };
 VMDebuggerHooks& VMExec_DebuggerHooks();
 constexpr int32_t VM_DEBUG_SERVICE_INSTRUCTIONS = 20000;
