@@ -400,23 +400,6 @@ TWL_VM_HANDLER(DoMul)
     }
 }
 
-int32_t VM_Quotient32(int32_t a, int32_t b)
-{
-    return b == -1 ? VM_Wrap32(0u - uint32_t(a)) : a / b; // the smallest int32 by -1 wraps to itself
-}
-int64_t VM_Quotient64(int64_t a, int64_t b)
-{
-    return b == -1 ? VM_Wrap64(0u - uint64_t(a)) : a / b;
-}
-int32_t VM_Remainder32(int32_t a, int32_t b)
-{
-    return b == -1 ? 0 : a % b;
-}
-int64_t VM_Remainder64(int64_t a, int64_t b)
-{
-    return b == -1 ? 0 : a % b;
-}
-
 TWL_VM_HANDLER(DoDiv)
 {
     (void)operand;

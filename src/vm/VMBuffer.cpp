@@ -110,7 +110,7 @@ void BuildTables(VMBuffer* buffer)
         buffer->m_handlers[k] = HandlerFor(word, next <= length ? buffer->m_code + position + 4 : kNoOperand);
         position = next;
     }
-    buffer->m_ops = VM_BuildOps(buffer, int32_t(count));
+    buffer->m_ops = VM_BuildOps(buffer, int32_t(count), &buffer->m_readsLocals);
     buffer->m_ownsTables = true;
 }
 
@@ -205,6 +205,7 @@ void VMBuffer_Prepare(VMBuffer* buffer)
             buffer->m_handlers = shared->m_handlers;
             buffer->m_offsets = shared->m_offsets;
             buffer->m_ops = shared->m_ops;
+            buffer->m_readsLocals = shared->m_readsLocals;
             return;
         }
         BuildTables(buffer); // code of another length at the same place: tables of its own

@@ -42,6 +42,9 @@ public:
     // The run loops' records, one a instruction and the end's (vm/VMOps.h); made and shared with
     // the tables.
     VMOp* m_ops = nullptr;
+    // Some instruction of the code may reach the running function's locals object; until the
+    // buffer is prepared, assumed so.
+    bool m_readsLocals = true;
 
     // Set when this buffer made its tables: the registry's entry for its code, or tables of its
     // own when a buffer of another length holds that entry.

@@ -111,7 +111,7 @@ uint8_t* PutResult(uint8_t* sp, int32_t n, RValue result)
     }
     for (int32_t i = 0; i < n; ++i) FreeAt(sp + 16 * i);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
-    std::memcpy(slot, &result, 16);
+    VM_StoreValue(slot, result);
     return slot;
 }
 
@@ -388,7 +388,8 @@ CCode* VM_ScriptCode(int32_t index)
     if (VMExec_Hooks().scriptCode) return VMExec_Hooks().scriptCode(index);
     CScript* script = Script_GetByIndex(index);
     CCode* code = script != nullptr ? script->GetCode() : nullptr;
-    CodeChunk_Bind(code); // a script of the data file's bytecode gets its buffer at its first call
+    // A script of the data file's bytecode gets its buffer at its first call.
+    if (code != nullptr && code->m_buffer == nullptr) CodeChunk_Bind(code);
     return code;
 }
 
@@ -409,7 +410,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         g_DebugConsole->Output("script call = %s\n", code->m_name != nullptr ? code->m_name : "");
     const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
     const int32_t missing = declared > n ? declared - n : 0;
-    sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)) + 4, context);
+    const int32_t room = 16 * missing + int32_t(sizeof(VMFrameHeader)) + 4;
+    if (sp - room < context->stackBlock + VM_STACK_MARGIN) sp = VM_EnsureStack(sp, room, context);
     if (context->endedByError) {
         // The stack passed its limit: nothing is entered, and the run ends.
         RValue undefined;
@@ -461,23 +463,26 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     context->position = code->m_entry;
     context->entry = code->m_entry;
     context->codeObject = code;
-    context->buffer = buffer;
-    context->code = buffer->m_code;
-    context->codeLength = buffer->m_length;
     context->name = code->m_name != nullptr ? code->m_name : "";
     context->spare = 0;
     context->frame = header;
     context->argumentBase = reinterpret_cast<RValue*>(sp);
     context->argumentCount = n;
-    VMBuffer_Prepare(buffer);
-    context->handlers = buffer->m_handlers;
-    context->offsets = buffer->m_offsets;
-    context->ops = buffer->m_ops;
+    if (buffer != context->buffer) {
+        // What the context keeps of the buffer stays as it is for a call into the same one.
+        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
+        context->buffer = buffer;
+        context->code = buffer->m_code;
+        context->codeLength = buffer->m_length;
+        context->handlers = buffer->m_handlers;
+        context->offsets = buffer->m_offsets;
+        context->ops = buffer->m_ops;
+    }
     context->index = context->offsets[context->position / 4];
     CurrentSelf = context->self;
     // A callee borrows the locals object it is given; without one it makes its own, released
-    // when it returns, unless its code is marked as using none.
-    if (locals != nullptr || (buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0) {
+    // when it returns, unless its code is marked as using none or reaches none.
+    if (locals != nullptr || (buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0 || !VM_NeedsLocals(buffer, context)) {
         context->locals = locals;
         context->localsBorrowed = 1;
     } else {

@@ -25,6 +25,7 @@
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMOperands.h"
 #include "vm/VMRunLoop.h"
 
 VMExecContext* g_VMCurrentContext = nullptr;
@@ -223,10 +224,15 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     context.handlers = buffer->m_handlers;
     context.offsets = buffer->m_offsets;
     context.ops = buffer->m_ops;
-    // Without a given locals object the activation makes its own, which lives as long as it.
+    // The debugger's loop while a debugger is attached, chosen once for the activation.
+    context.debugging = loop == Loop::Debug || s_debugHooks.attached();
+    // Without a given locals object the activation makes its own, which lives as long as it: when
+    // its code can reach one, or a debugger may look at it.
     if (locals == nullptr) {
-        context.locals = VM_MakeLocals(buffer->m_locals);
-        context.localsBorrowed = 0;
+        if (VM_NeedsLocals(buffer, &context)) {
+            context.locals = VM_MakeLocals(buffer->m_locals);
+            context.localsBorrowed = 0;
+        }
     } else {
         context.locals = locals;
         context.localsBorrowed = ownLocals ? 0 : 1;
@@ -253,8 +259,7 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     } windUp{context};
     CurrentSelfScope owner(self);
 
-    // The debugger's loop while a debugger is attached, chosen once for the activation.
-    uint8_t* sp = loop == Loop::Debug || s_debugHooks.attached() ? RunLoop<true>(&context) : RunLoop<false>(&context);
+    uint8_t* sp = context.debugging ? RunLoop<true>(&context) : RunLoop<false>(&context);
     // An item left above the base frame is the result. The verifier types the item on top where
     // the code ends or returns; an error that ended the run leaves whatever was there, which is
     // not taken.
@@ -301,8 +306,8 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     }
     // The callee's with-blocks left open by a ret or exit inside their bodies end with it.
     if (!context->withLists.empty()) VM_FreeWithLists(context, reinterpret_cast<uint8_t*>(header));
-    VM_ReleaseLocals(context);
-    VM_FreeTryRecords(header);
+    if (context->localsBorrowed == 0) VM_ReleaseLocals(context);
+    if (header->tryRecord != nullptr) VM_FreeTryRecords(header);
     --context->callDepth;
     const int32_t calleeArguments = context->argumentCount;
     RValue* const calleeBase = context->argumentBase;
@@ -314,7 +319,6 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     context->codeObject = static_cast<CCode*>(header->callerCode);
     context->position = int32_t(header->returnPosition);
     context->entry = int32_t(header->callerEntry);
-    context->buffer = header->callerBuffer;
     context->name = header->callerName;
     context->spare = header->callerSpare;
     context->frame = header->callerFrameDistance < 0
@@ -322,13 +326,18 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
                          : reinterpret_cast<VMFrameHeader*>(end - header->callerFrameDistance);
     context->locals = header->callerLocals;
     context->localsBorrowed = int32_t(header->callerLocalsBorrowed);
-    context->code = context->buffer->m_code;
-    context->codeLength = context->buffer->m_length;
-    VMBuffer_Prepare(context->buffer);
-    context->handlers = context->buffer->m_handlers;
-    context->offsets = context->buffer->m_offsets;
-    context->ops = context->buffer->m_ops;
-    context->index = context->offsets[context->position / 4];
+    VMBuffer* const buffer = header->callerBuffer;
+    if (buffer != context->buffer) {
+        // What the context keeps of the buffer stays as it is for a return into the same one.
+        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
+        context->buffer = buffer;
+        context->code = buffer->m_code;
+        context->codeLength = buffer->m_length;
+        context->handlers = buffer->m_handlers;
+        context->offsets = buffer->m_offsets;
+        context->ops = buffer->m_ops;
+    }
+    context->index = buffer->m_offsets[context->position / 4];
 
     for (int32_t i = 0; i < calleeArguments; ++i) {
         RValue_Free(&calleeBase[i]);
@@ -504,18 +513,18 @@ TWL_VM_HANDLER(VM_Ret)
     if (VM_FirstType(word) == VM_TYPE_EMPTY)
         SetUndefined(&item);
     else
-        std::memcpy(&item, sp, 16); // the verifier lets ret return values only
+        item = VM_LoadValue(sp); // the verifier lets ret return values only
     if (context->callDepth == 0) {
         // The item stays on top for the activation to collect.
         if (VM_FirstType(word) == VM_TYPE_EMPTY) {
             sp -= 16;
-            std::memcpy(sp, &item, 16);
+            VM_StoreValue(sp, item);
         }
         context->position = context->codeLength;
         return sp;
     }
     sp = VM::PopFrame(sp, context) - 16;
-    std::memcpy(sp, &item, 16);
+    VM_StoreValue(sp, item);
     return sp;
 }
 
@@ -526,7 +535,7 @@ TWL_VM_HANDLER(VM_Exit)
         sp = VM::PopFrame(sp, context) - 16;
         RValue undefined;
         SetUndefined(&undefined);
-        std::memcpy(static_cast<void*>(sp), &undefined, 16); // the caller's slot may be 4-aligned
+        VM_StoreValue(sp, undefined); // the caller's slot may be 4-aligned
         return sp;
     }
     // exit at the outermost function gives nothing: the items left are dropped, so none of them

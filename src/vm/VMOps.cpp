@@ -11,6 +11,9 @@
 
 namespace {
 
+constexpr int32_t kTargetLocalOrSelf = -8;
+constexpr int32_t kTargetScopeChain = -11;
+constexpr int32_t kTargetEnclosingScopes = -12;
 constexpr int32_t kTargetEnclosingArgument = -13;
 
 // A variable reference naming the whole variable on the instruction's own target: no index, no
@@ -166,8 +169,11 @@ void DecodePlain(VMOp* op, const VMBuffer* buffer, int32_t k)
             operand32 < FUNCTION_ID_FIRST_EXTENSION && operand32 != VM_FUNCTION_CALL_BY_INDEX) {
             op->plain = VM_OPC_CallScript;
             op->a = operand32;
-            op->b = VM_Immediate(word);
+            op->b = int16_t(VM_Immediate(word));
         }
+        break;
+    case VM_OP_RET:
+        if (first == VM_TYPE_VARIABLE) op->plain = VM_OPC_ReturnValue;
         break;
     case VM_OP_POPZ:
     case VM_OP_BREAK:
@@ -246,7 +252,7 @@ bool OperatorOf(const VMOp& op, VMFusedOperator* fused, bool* rightInt)
 struct FusedRun {
     VMOperandSource left, right;
     VMFusedOperator op;
-    VMFusedOperands operands;
+    VMFusedOperands operands{};
 };
 
 bool FindRun(const VMOp* ops, int32_t k, int32_t count, FusedRun* run)
@@ -291,17 +297,52 @@ void Fuse(VMOp* ops, int32_t k, int32_t count)
     head.fused = run.operands;
 }
 
+// Whether the instruction may reach the running function's locals object.
+bool ReadsLocals(uint32_t word, const uint8_t* operand, bool operandInside)
+{
+    const uint32_t index = VM_HandlerIndexOf(word);
+    if (index == VM_OP_PUSH_LOCAL) return true;
+    const bool variable = (index == VM_OP_PUSH && VM_FirstType(word) == VM_TYPE_VARIABLE) ||
+                          (index == VM_OP_POP && VM_FirstType(word) != VM_TYPE_EMPTY);
+    if (!variable) return false;
+    int32_t target = VM_Immediate(word);
+    int32_t id = 0;
+    if (VM_HasOperand(word)) {
+        if (!operandInside) return true;
+        uint32_t reference;
+        std::memcpy(&reference, operand, 4);
+        if ((reference & VM_VARREF_IMMEDIATE_TARGET) == 0) return true; // a target the code computes
+        if ((reference & VM_VARREF_RELATIVE_TARGET) != 0) return false; // an instance's number
+        id = int32_t(reference & VM_VARREF_ID_BITS);
+    }
+    switch (target) {
+    case VM_TARGET_LOCAL:
+    case kTargetLocalOrSelf:
+    case kTargetScopeChain:
+    case kTargetEnclosingScopes:
+        return true;
+    case kTargetEnclosingArgument:
+        return ((id >> 8) & 0xFF) != 0; // an enclosing function's, through the scope links
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
-VMOp* VM_BuildOps(const VMBuffer* buffer, int32_t count)
+VMOp* VM_BuildOps(const VMBuffer* buffer, int32_t count, bool* readsLocals)
 {
+    *readsLocals = false;
     VMOp* ops = new VMOp[size_t(count) + 1]();
+    for (int32_t k = 0; k <= count; ++k) ops[k].span = 1;
     int32_t position = 0;
     for (int32_t k = 0; k < count; ++k) {
         uint32_t word;
         std::memcpy(&word, buffer->m_code + position, 4);
         ops[k].position = position;
         DecodePlain(&ops[k], buffer, k);
+        const bool operandInside = uint32_t(position) + VM_InstructionLength(word) <= uint32_t(buffer->m_length);
+        if (ReadsLocals(word, buffer->m_code + position + 4, operandInside)) *readsLocals = true;
         ops[k].code = ops[k].plain;
         position += int32_t(VM_InstructionLength(word));
     }

@@ -48,7 +48,8 @@ class VMBuffer;
     X(Branch)                                                                                                         \
     X(BranchTrue)                                                                                                     \
     X(BranchFalse)                                                                                                    \
-    X(CallScript)
+    X(CallScript)                                                                                                     \
+    X(ReturnValue)
 
 // Where a fused record's operand comes from.
 enum VMOperandSource : uint8_t {
@@ -102,27 +103,34 @@ static_assert(VM_OPC_PushLocalLocalAdd == VM_OPC_StoreLocalLocalAdd + VM_FUSED_S
 static_assert(VM_OPC_BranchLocalLocal == VM_OPC_PushLocalLocalAdd + VM_FUSED_SHAPE_COUNT * VM_FUSED_ARITHMETIC_COUNT);
 
 struct VMFusedOperands {
-    int32_t left = 0;  // slot or argument number
-    int32_t right = 0; // slot, argument number or the integer
-    int32_t target = 0; // the local's slot it stores into, or the branch's distance in records
-    uint8_t mask = 0;   // a comparison's kind as its mask (VM_CompareMask)
-    bool branchIfTrue = false;
+    int32_t left;   // slot or argument number
+    int32_t right;  // slot, argument number or the integer
+    int32_t target; // the local's slot it stores into, or the branch's distance in records
+    uint8_t mask;   // a comparison's kind as its mask (VM_CompareMask)
+    bool branchIfTrue;
 };
 
+// 32 bytes, so that a record's index is its distance from the first shifted.
 struct VMOp {
-    uint16_t code = VM_OPC_General;  // what the loops run here
-    uint16_t plain = VM_OPC_General; // the instruction alone
-    uint16_t span = 1;               // instructions the record covers
-    uint16_t unused = 0;
-    int32_t position = 0; // of the instruction, in bytes from the start of the code
-    // The instruction's operands, by form: a slot, an argument number, a branch's distance in
-    // records, a function id; b an argument count or a flag; wide an 8-byte constant.
-    int32_t a = 0;
-    int32_t b = 0;
-    int64_t wide = 0;
-    VMFusedOperands fused;
+    uint16_t code;  // what the loops run here
+    uint16_t plain; // the instruction alone
+    int32_t position; // of the instruction, in bytes from the start of the code
+    // The instruction's operands, by form: a a slot, an argument number, a branch's distance in
+    // records, a function id, a comparison's mask; b an argument count or a flag.
+    int32_t a;
+    int16_t b;
+    uint8_t span; // instructions the record covers
+    uint8_t spare;
+    union {
+        int64_t wide;          // an 8-byte constant (push.d, push.l)
+        VMFusedOperands fused; // a fused record's, whose own instruction is a push of a local or argument
+    };
 };
+static_assert(sizeof(VMOp) == 32);
 
 // The records of a buffer's instructions in code order and the end's (count + 1), after its
-// handler and offset tables are built; freed with delete[].
-VMOp* VM_BuildOps(const VMBuffer* buffer, int32_t count);
+// handler and offset tables are built; freed with delete[]. *readsLocals: some instruction may
+// read or write the running function's locals object (push.l, the local, local-or-self, scope
+// chain and enclosing-scope targets, an enclosing function's argument, a target the code
+// computes); code without one runs without a locals object.
+VMOp* VM_BuildOps(const VMBuffer* buffer, int32_t count, bool* readsLocals);

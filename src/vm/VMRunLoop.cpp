@@ -24,18 +24,6 @@ namespace {
 
 int32_t s_debugInstructions = 0;
 
-RValue LoadValue(const uint8_t* at)
-{
-    RValue value;
-    std::memcpy(static_cast<void*>(&value), at, 16);
-    return value;
-}
-
-void StoreValue(uint8_t* at, const RValue& value)
-{
-    std::memcpy(at, static_cast<const void*>(&value), 16);
-}
-
 // The kinds a store into a local or a read of one copies as bits: they hold nothing.
 bool HoldsNothing(const RValue& value)
 {
@@ -170,12 +158,12 @@ template <VMPlainOp op>
 [[gnu::always_inline]] inline uint8_t* ArithmeticVV(uint8_t* sp)
 {
     VMPlainNumber a, b, result;
-    if (!VM_PlainNumberOf(LoadValue(sp + 16), &a) || !VM_PlainNumberOf(LoadValue(sp), &b) ||
+    if (!VM_PlainNumberOf(VM_LoadValue(sp + 16), &a) || !VM_PlainNumberOf(VM_LoadValue(sp), &b) ||
         !VM_PlainArithmetic<op>(a, b, &result))
         return nullptr;
     RValue out;
     VM_PlainToValue(result, &out);
-    StoreValue(sp + 16, out);
+    VM_StoreValue(sp + 16, out);
     return sp + 16;
 }
 
@@ -186,10 +174,10 @@ template <VMPlainOp op>
     int32_t right;
     std::memcpy(&right, sp, 4);
     b = {VM_TYPE_INT, 0.0, right};
-    if (!VM_PlainNumberOf(LoadValue(sp + 4), &a) || !VM_PlainArithmetic<op>(a, b, &result)) return nullptr;
+    if (!VM_PlainNumberOf(VM_LoadValue(sp + 4), &a) || !VM_PlainArithmetic<op>(a, b, &result)) return nullptr;
     RValue out;
     VM_PlainToValue(result, &out);
-    StoreValue(sp + 4, out);
+    VM_StoreValue(sp + 4, out);
     return sp + 4;
 }
 
@@ -326,7 +314,7 @@ code_end:
         sp = VM::PopFrame(sp, context) - 16;
         RValue zero;
         RValue_MakeReal(&zero, 0.0);
-        StoreValue(sp, zero);
+        VM_StoreValue(sp, zero);
     }
     goto resume;
 
@@ -369,7 +357,7 @@ L_PushLocal: {
     RValue item;
     RValue_CopyWithRef(&item, slot);
     sp -= 16;
-    StoreValue(sp, item);
+    VM_StoreValue(sp, item);
     TWL_VM_NEXT(1);
 }
 
@@ -381,7 +369,7 @@ L_PushLocalVariable: {
     RValue item;
     RValue_CopyWithRef(&item, slot);
     sp -= 16;
-    StoreValue(sp, item);
+    VM_StoreValue(sp, item);
     TWL_VM_NEXT(1);
 }
 
@@ -396,7 +384,7 @@ L_PushArgument: {
         RValue_MakeUndefined(&item);
     }
     sp -= 16;
-    StoreValue(sp, item);
+    VM_StoreValue(sp, item);
     TWL_VM_NEXT(1);
 }
 
@@ -404,7 +392,7 @@ L_PopLocal: {
     // pop.v.v into a whole local: a value holding nothing is copied, a string moved.
     if (uint32_t(pc->a) >= slotCount) goto L_General;
     RValue* slot = &slots[pc->a];
-    const RValue value = LoadValue(sp);
+    const RValue value = VM_LoadValue(sp);
     if ((!HoldsNothing(value) && value.Kind() != VALUE_STRING) || !PlainStoreSlot(*slot)) goto L_General;
     RValue_Free(slot);
     *slot = value;
@@ -417,7 +405,7 @@ L_PopDiscard:
     TWL_VM_NEXT(1);
 
 L_PopValue: {
-    RValue value = LoadValue(sp);
+    RValue value = VM_LoadValue(sp);
     if (value.Kind() == VALUE_UNSET) goto L_General; // its reference error
     RValue_Free(&value);
     sp += 16;
@@ -430,12 +418,12 @@ L_ConvIntToValue: {
     RValue value;
     RValue_MakeReal(&value, double(i));
     sp -= 12;
-    StoreValue(sp, value);
+    VM_StoreValue(sp, value);
     TWL_VM_NEXT(1);
 }
 
 L_ConvValueToInt: {
-    const RValue value = LoadValue(sp);
+    const RValue value = VM_LoadValue(sp);
     int32_t i;
     switch (value.kind) {
     case VALUE_REAL:
@@ -476,7 +464,7 @@ L_ConvValueToInt: {
 
 L_CompareVV: {
     VMPlainNumber a, b;
-    if (!VM_PlainNumberOf(LoadValue(sp + 16), &a) || !VM_PlainNumberOf(LoadValue(sp), &b)) goto L_General;
+    if (!VM_PlainNumberOf(VM_LoadValue(sp + 16), &a) || !VM_PlainNumberOf(VM_LoadValue(sp), &b)) goto L_General;
     const int32_t answer = VM_PlainCompare(uint8_t(pc->a), a, b) ? 1 : 0;
     sp += 28;
     std::memcpy(sp, &answer, 4);
@@ -488,7 +476,7 @@ L_CompareIV: {
     int32_t right;
     std::memcpy(&right, sp, 4);
     b = {VM_TYPE_INT, 0.0, right};
-    if (!VM_PlainNumberOf(LoadValue(sp + 4), &a)) goto L_General;
+    if (!VM_PlainNumberOf(VM_LoadValue(sp + 4), &a)) goto L_General;
     const int32_t answer = VM_PlainCompare(uint8_t(pc->a), a, b) ? 1 : 0;
     sp += 16;
     std::memcpy(sp, &answer, 4);
@@ -517,6 +505,17 @@ L_CallScript:
     sp = VM_CallScript(VM_ScriptCode(pc->a - FUNCTION_ID_FIRST_SCRIPT), pc->b, sp, context, nullptr);
     goto after_handler;
 
+L_ReturnValue: {
+    // ret.v from a called function: its frame goes, the value in the caller's result slot. At the
+    // activation's own end the handler leaves the item for it.
+    if (context->callDepth == 0) goto L_General;
+    TWL_VM_SYNC();
+    const RValue item = VM_LoadValue(sp);
+    sp = VM::PopFrame(sp, context) - 16;
+    VM_StoreValue(sp, item);
+    goto after_handler;
+}
+
     // local = left op right, as the two pushes, the operator and pop.v.v would leave it.
 #define TWL_VM_FUSED_STORE(form, shape, leftFrom, rightFrom, name, op)                                                \
     L_##form##shape##name:                                                                                            \
@@ -543,7 +542,7 @@ L_CallScript:
         const auto push = [to](const VMPlainNumber& result) {                                                         \
             RValue out;                                                                                               \
             VM_PlainToValue(result, &out);                                                                            \
-            StoreValue(to, out);                                                                                      \
+            VM_StoreValue(to, out);                                                                                      \
         };                                                                                                            \
         if (!FusedArithmetic<leftFrom, rightFrom, op>(pc->fused, slots, slotCount, context, push)) TWL_VM_UNFUSE();   \
         sp = to;                                                                                                      \
