@@ -48,14 +48,14 @@ constexpr int64_t VM_Wrap64(uint64_t bits)
 
 // ---- stack slots ----
 
-// Values go to and from the stack as two 8-byte halves (the payload, then the flags and kind
-// words), the widths their own writes use, so that a read of a value just written is forwarded
-// from the writes rather than waiting for them to reach the cache.
+// Values go to the stack as two 8-byte halves (the payload, then the flags and kind words) and
+// come back the same way, and a value is taken field by field: each read then has the width of
+// the write it follows (a value's own fields are written one by one), so it is forwarded from
+// that write rather than waiting for it to reach the cache.
 inline void VM_StoreValue(uint8_t* at, const RValue& value)
 {
-    uint64_t payload, words;
-    std::memcpy(&payload, &value, 8);
-    std::memcpy(&words, reinterpret_cast<const uint8_t*>(&value) + 8, 8);
+    const uint64_t payload = uint64_t(value.RawPayload());
+    const uint64_t words = uint64_t(value.kind) << 32 | value.flags;
     std::memcpy(at, &payload, 8);
     std::memcpy(at + 8, &words, 8);
 }

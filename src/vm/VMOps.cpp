@@ -35,12 +35,31 @@ bool LocalSlotOf(uint32_t reference, int32_t* slot)
     return true;
 }
 
-// push.v of a whole local or argument.
+// One element of a local array: the index on top, the local's own target, no chained step.
+bool IsElementReference(uint32_t reference)
+{
+    constexpr uint32_t kFlags =
+        VM_VARREF_NO_INDEX | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_CHAINED | VM_VARREF_RELATIVE_TARGET;
+    return (reference & kFlags) == VM_VARREF_IMMEDIATE_TARGET;
+}
+
+// push.v of a whole local, argument or member, or of a local's element.
 void DecodeVariablePush(VMOp* op, uint32_t word, uint32_t reference)
 {
+    if (VM_Immediate(word) == VM_TARGET_LOCAL && IsElementReference(reference)) {
+        if (LocalSlotOf(reference, &op->a)) op->plain = VM_OPC_PushLocalElement;
+        return;
+    }
     if (!IsPlainReference(reference)) return;
     const int32_t id = int32_t(reference & VM_VARREF_ID_BITS);
     switch (VM_Immediate(word)) {
+    case VM_TARGET_SELF:
+    case VM_TARGET_OTHER:
+    case VM_TARGET_STACKTOP:
+        op->plain = VM_OPC_PushMember;
+        op->a = id;
+        op->b = int16_t(VM_Immediate(word));
+        return;
     case VM_TARGET_LOCAL:
         if (LocalSlotOf(reference, &op->a)) op->plain = VM_OPC_PushLocalVariable;
         return;
@@ -126,6 +145,18 @@ void DecodePlain(VMOp* op, const VMBuffer* buffer, int32_t k)
             VM_Immediate(word) == VM_TARGET_LOCAL && IsPlainReference(uint32_t(operand32)) &&
             LocalSlotOf(uint32_t(operand32), &op->a))
             op->plain = VM_OPC_PopLocal;
+        else if (hasOperand && first == VM_TYPE_VARIABLE && second == VM_TYPE_VARIABLE &&
+                 VM_Immediate(word) == VM_TARGET_LOCAL && IsElementReference(uint32_t(operand32)) &&
+                 LocalSlotOf(uint32_t(operand32), &op->a))
+            op->plain = VM_OPC_PopLocalElement;
+        else if (hasOperand && first == VM_TYPE_VARIABLE && second == VM_TYPE_VARIABLE &&
+                 IsPlainReference(uint32_t(operand32)) &&
+                 (VM_Immediate(word) == VM_TARGET_SELF || VM_Immediate(word) == VM_TARGET_OTHER ||
+                  VM_Immediate(word) == VM_TARGET_STACKTOP)) {
+            op->plain = VM_OPC_PopMember;
+            op->a = int32_t(uint32_t(operand32) & VM_VARREF_ID_BITS);
+            op->b = int16_t(VM_Immediate(word));
+        }
         break;
     case VM_OP_CONV:
         if (VM_OperatorMode(word) == 0 && first == VM_TYPE_INT && second == VM_TYPE_VARIABLE)

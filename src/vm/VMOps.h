@@ -30,7 +30,11 @@ class VMBuffer;
     X(PushLocal)                                                                                                      \
     X(PushLocalVariable)                                                                                              \
     X(PushArgument)                                                                                                   \
+    X(PushMember)                                                                                                     \
+    X(PushLocalElement)                                                                                               \
     X(PopLocal)                                                                                                       \
+    X(PopLocalElement)                                                                                                \
+    X(PopMember)                                                                                                      \
     X(PopDiscard)                                                                                                     \
     X(PopValue)                                                                                                       \
     X(ConvIntToValue)                                                                                                 \
@@ -115,14 +119,16 @@ struct VMOp {
     uint16_t code;  // what the loops run here
     uint16_t plain; // the instruction alone
     int32_t position; // of the instruction, in bytes from the start of the code
-    // The instruction's operands, by form: a a slot, an argument number, a branch's distance in
-    // records, a function id, a comparison's mask; b an argument count or a flag.
+    // The instruction's operands, by form: a a slot, an argument number, a member's id, a branch's
+    // distance in records, a function id, a comparison's mask; b an argument count, an instance
+    // target or a flag.
     int32_t a;
     int16_t b;
     uint8_t span; // instructions the record covers
     uint8_t spare;
     union {
         int64_t wide;          // an 8-byte constant (push.d, push.l)
+        mutable uint32_t hint; // a member access's guess at where the member lies (vm/VMVariables.h)
         VMFusedOperands fused; // a fused record's, whose own instruction is a push of a local or argument
     };
 };

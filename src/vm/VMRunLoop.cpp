@@ -17,6 +17,7 @@
 #include "vm/VMOperands.h"
 #include "vm/VMOps.h"
 #include "vm/VMPlainNumbers.h"
+#include "vm/VMVariables.h"
 
 uint64_t g_VMBranches = 0;
 
@@ -142,6 +143,27 @@ template <VMOperandSource left, VMOperandSource right>
     else
         *answer = VM_PlainCompare(f.mask, a, b);
     return true;
+}
+
+// The object of a member form's target: self, other, or the struct or instance on the stack
+// (*at then steps past its item); null for any other value, which the handler takes.
+[[gnu::always_inline]] inline PTObjectBase* MemberTarget(int32_t target, const VMExecContext* context, uint8_t** at)
+{
+    if (target == VM_TARGET_SELF) return context->self;
+    if (target == VM_TARGET_OTHER) return context->other;
+    const RValue item = VM_LoadValue(*at);
+    if (item.Kind() != VALUE_OBJECT) return nullptr;
+    *at += 16;
+    return item.pObj;
+}
+
+// Element index of the array a local holds; null when the local is no array (the whole kind
+// word) or the index is outside it, which the element services treat apart.
+[[gnu::always_inline]] inline RValue* LocalElement(RValue* slots, uint32_t slotCount, int32_t slot, int32_t index)
+{
+    if (uint32_t(slot) >= slotCount || slots[slot].kind != VALUE_ARRAY || slots[slot].pArray == nullptr) return nullptr;
+    RefDynamicArrayOfRValue* const array = slots[slot].pArray;
+    return uint32_t(index) < uint32_t(array->m_length) ? &array->m_items[index] : nullptr;
 }
 
 // A local's slot that a store of a value holding nothing, or of a string, replaces as the
@@ -385,6 +407,63 @@ L_PushArgument: {
     }
     sp -= 16;
     VM_StoreValue(sp, item);
+    TWL_VM_NEXT(1);
+}
+
+L_PushMember: {
+    // push.v of a whole member of self, other or a struct or instance on the stack, through the
+    // record's hint; the stack's item, when there is one, gives its place to the member.
+    uint8_t* at = sp;
+    PTObjectBase* const object = MemberTarget(pc->b, context, &at);
+    const RValue* const member = object != nullptr ? VM_MemberToRead(object, pc->a, &pc->hint) : nullptr;
+    if (member == nullptr) goto L_General;
+    RValue item;
+    RValue_CopyWithRef(&item, member);
+    sp = at - 16;
+    VM_StoreValue(sp, item);
+    TWL_VM_NEXT(1);
+}
+
+L_PopMember: {
+    uint8_t* at = sp;
+    PTObjectBase* const object = MemberTarget(pc->b, context, &at);
+    RValue value = VM_LoadValue(at);
+    if (object == nullptr || !VM_WriteMemberHinted(object, pc->a, &pc->hint, &value))
+        goto L_General;
+    RValue_Free(&value);
+    sp = at + 16;
+    TWL_VM_NEXT(1);
+}
+
+L_PushLocalElement: {
+    // push.v of element i of a local array: the element read's copy for values it copies without
+    // a parent; the index on top becomes the value.
+    int32_t index;
+    std::memcpy(&index, sp, 4);
+    RValue* const element = LocalElement(slots, slotCount, pc->a, index);
+    if (element == nullptr || (!HoldsNothing(*element) && element->Kind() != VALUE_STRING)) goto L_General;
+    Array_StampOwner(slots[pc->a].pArray);
+    RValue item;
+    RValue_CopyWithRef(&item, element);
+    sp -= 12;
+    VM_StoreValue(sp, item);
+    TWL_VM_NEXT(1);
+}
+
+L_PopLocalElement: {
+    // pop.v.v into element i of a local array that the store writes in place: a value holding
+    // nothing replaces an element that is neither an array nor an accessor.
+    int32_t index;
+    std::memcpy(&index, sp, 4);
+    RValue* const element = LocalElement(slots, slotCount, pc->a, index);
+    const RValue value = VM_LoadValue(sp + 4);
+    if (element == nullptr || !HoldsNothing(value) || !PlainStoreSlot(*element)) goto L_General;
+    RefDynamicArrayOfRValue* const array = slots[pc->a].pArray;
+    if ((array->m_arrayFlags & RefDynamicArrayOfRValue::IMMUTABLE) != 0 || !Array_WritesInPlace(array)) goto L_General;
+    Array_StampOwner(array);
+    RValue_Free(element);
+    *element = value;
+    sp += 20;
     TWL_VM_NEXT(1);
 }
 

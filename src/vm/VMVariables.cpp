@@ -151,37 +151,21 @@ bool IsPlainNumber(const RValue& value)
     return value.kind < 32 && ((kPlain >> value.kind) & 1) != 0;
 }
 
-// A whole-member read of a struct or instance through the hint, as the general read gives it;
-// false when the general path must go.
+// A whole-member read or store through the instruction's hint (vm/VMVariables.h).
 bool ReadHinted(PTObjectBase* object, const Access& a, RValue* result)
 {
     if (a.hint == nullptr || a.chained || a.index != ARRAY_INDEX_NONE) return false;
-    RValue* member = HintedMember(object, a.id, a.hint);
+    const RValue* member = VM_MemberToRead(object, a.id, a.hint);
     if (member == nullptr) return false;
-    if (member->Kind() == VALUE_ARRAY && member->AsArray() != nullptr) Array_StampOwner(member->AsArray());
     RValue_Assign(result, member);
     return true;
 }
 
-// A whole-member store of a value that is no array over a member that is none, through the
-// hint, as the general store makes it; false when the general path must go (the rollback
-// layer's rule on managed instances among its cases).
 bool WriteHinted(PTObjectBase* object, const Access& a, const RValue* value)
 {
-    if (a.hint == nullptr || a.chained || a.index != ARRAY_INDEX_NONE || value->Kind() == VALUE_ARRAY) return false;
-    const VariableAccessHooks& hooks = VariableAccess_Hooks();
-    if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
-    RValue* member = HintedMember(object, a.id, a.hint);
-    if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
-    if (IsPlainNumber(*value)) {
-        RValue_Assign(member, value);
-        return true;
-    }
-    GCParentScope parent(object);
-    RValue_Assign(member, value);
-    return true;
+    return a.hint != nullptr && !a.chained && a.index == ARRAY_INDEX_NONE &&
+           VM_WriteMemberHinted(object, a.id, a.hint, value);
 }
-
 
 uint8_t* DecodeAccess(uint32_t word, uint8_t* sp, const uint8_t* operand, bool push, Access* access)
 {
@@ -593,6 +577,30 @@ PTObjectBase* ScriptStatics(const CCode* code)
 }
 
 } // namespace
+
+const RValue* VM_MemberToRead(PTObjectBase* object, int32_t id, uint32_t* hint)
+{
+    RValue* member = HintedMember(object, id, hint);
+    if (member != nullptr && member->Kind() == VALUE_ARRAY && member->AsArray() != nullptr)
+        Array_StampOwner(member->AsArray());
+    return member;
+}
+
+bool VM_WriteMemberHinted(PTObjectBase* object, int32_t id, uint32_t* hint, const RValue* value)
+{
+    if (value->Kind() == VALUE_ARRAY) return false;
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
+    RValue* member = HintedMember(object, id, hint);
+    if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
+    if (IsPlainNumber(*value)) {
+        RValue_Assign(member, value);
+        return true;
+    }
+    GCParentScope parent(object);
+    RValue_Assign(member, value);
+    return true;
+}
 
 PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make)
 {

@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "VMTestWords.h"
+#include "core/Array.h"
 #include "core/CompiledServices.h"
 #include "core/Error.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/RValue.h"
+#include "core/VariableAccess.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
 #include "vm/VMOps.h"
@@ -96,6 +98,11 @@ struct Outcome {
 std::string Describe(const RValue& value)
 {
     if (value.Kind() == VALUE_STRING) return std::string("string ") + value.AsString();
+    if (value.Kind() == VALUE_ARRAY && value.AsArray() != nullptr) {
+        std::string text = "array";
+        for (int32_t k = 0; k < value.AsArray()->m_length; ++k) text += " [" + Describe(value.AsArray()->m_items[k]) + "]";
+        return text;
+    }
     return std::to_string(value.kind) + " " + std::to_string(value.flags) + " " + std::to_string(value.RawPayload());
 }
 
@@ -123,7 +130,8 @@ protected:
 
     // The code run in the fast loop (debug false) or the debugger's, over locals holding the
     // given values and with the given arguments.
-    static Outcome Run(Code& code, bool debug, const std::vector<RValue>& locals, std::vector<RValue> args = {})
+    static Outcome Run(Code& code, bool debug, const std::vector<RValue>& locals, std::vector<RValue> args = {},
+                       PTObjectBase* self = nullptr)
     {
         VMBuffer buffer(code.Bytes(), code.Length(), kSlots, 0);
         PTObjectBase* object = MakeLocalsObject(kSlots);
@@ -131,10 +139,9 @@ protected:
         RValue result;
         RValue_MakeUndefined(&result);
         if (debug)
-            VM::ExecDebug(&buffer, 0, "test", nullptr, nullptr, &result, object, false, int32_t(args.size()),
-                          args.data());
+            VM::ExecDebug(&buffer, 0, "test", self, self, &result, object, false, int32_t(args.size()), args.data());
         else
-            VM::Exec(&buffer, 0, "test", nullptr, nullptr, &result, object, int32_t(args.size()), args.data());
+            VM::Exec(&buffer, 0, "test", self, self, &result, object, int32_t(args.size()), args.data());
         Outcome outcome;
         outcome.values.push_back(Describe(result));
         for (int32_t k = 0; k < kSlots; ++k) outcome.values.push_back(Describe(object->m_slots[k]));
@@ -248,6 +255,93 @@ TEST_F(VMRunLoopTest, ABranchIntoAFusedRunRunsItsInstructionsAlone)
     const Outcome fused = Run(code, false, {Real(10), Real(20)});
     EXPECT_EQ(fused.values[3], Describe(Real(11)));
     EXPECT_EQ(fused, Run(code, true, {Real(10), Real(20)}));
+}
+
+// An array value of the given elements (one reference, the caller's).
+RValue ArrayOf(const std::vector<RValue>& elements)
+{
+    RValue value;
+    RValue_MakeUndefined(&value);
+    for (size_t k = elements.size(); k-- > 0;) RValue_ArraySet(&value, &elements[k], nullptr, int32_t(k));
+    return value;
+}
+
+TEST_F(VMRunLoopTest, LocalElementsGiveWhatTheElementServicesGive)
+{
+    ErrorsSuppressed = true;
+    // local 2 = local 0[local 1]; local 0[local 1] = local 3; exit.
+    const auto element = [](uint32_t slot) { return (uint32_t(100000) + slot) | VM_VARREF_IMMEDIATE_TARGET; };
+    Code code;
+    code.Add(Word(0xC1, v)).Add(Local(1)).Add(Word(0x07, v, i)).Add(Word(0xC0, v, 0, -7)).Add(element(0));
+    code.Add(Word(0x45, v, v, -7)).Add(Local(2));
+    code.Add(Word(0xC1, v)).Add(Local(3)).Add(Word(0xC1, v)).Add(Local(1)).Add(Word(0x07, v, i));
+    code.Add(Word(0x45, v, v, -7)).Add(element(0)).Add(Word(0x9D));
+    struct Case {
+        const char* name;
+        RValue index, value;
+    } cases[] = {
+        {"a number over a number", Real(0), Real(7)},
+        {"a number over a string", Real(1), Int32(8)},
+        {"a string over an array", Real(2), Text("t")},
+        {"past the end", Real(3), Real(9)},
+        {"before the start", Int32(-1), Real(9)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool debug) {
+            RValue inner = ArrayOf({Real(5)});
+            const std::vector<RValue> locals = {ArrayOf({Real(1.5), Text("s"), inner}), c.index, Real(0), c.value};
+            const Outcome outcome = Run(code, debug, locals);
+            for (RValue value : locals) RValue_Free(&value);
+            RValue_Free(&inner);
+            return outcome;
+        };
+        EXPECT_EQ(run(false), run(true));
+        RValue_Free(&c.value);
+    }
+}
+
+TEST_F(VMRunLoopTest, MembersOfSelfGiveWhatTheVariableServicesGive)
+{
+    ErrorsSuppressed = true;
+    constexpr int32_t kX = 150021, kY = 150022;
+    const uint32_t x = uint32_t(kX) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+    const uint32_t y = uint32_t(kY) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+    // self.x = self.x + 1 (twice, so the second finds the hint); return self.y.
+    Code code;
+    for (int turn = 0; turn < 2; ++turn) {
+        code.Add(Word(0xC0, v, 0, -1)).Add(x).Add(Word(0x84, i, 0, 1)).Add(Word(kAdd, i, v));
+        code.Add(Word(0x45, v, v, -1)).Add(x);
+    }
+    code.Add(Word(0xC0, v, 0, -1)).Add(y).Add(Word(0x9C, v));
+    struct Case {
+        const char* name;
+        RValue x, y;
+    } cases[] = {
+        {"numbers", Real(2), Text("y")},
+        {"a string member", Text("a"), Real(1)},
+        {"an absent member", RValue{}, Real(3)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto run = [&](bool debug) {
+            RValue self;
+            RValue_MakeUndefined(&self);
+            MakeStructValue(&self);
+            if (std::string(c.name) != "an absent member") Variable_SetValueObject(self.AsObject(), kX, ARRAY_INDEX_NONE, &c.x);
+            Variable_SetValueObject(self.AsObject(), kY, ARRAY_INDEX_NONE, &c.y);
+            Outcome outcome = Run(code, debug, {}, {}, self.AsObject());
+            RValue read;
+            RValue_MakeUnset(&read);
+            Variable_GetValueObject(self.AsObject(), kX, ARRAY_INDEX_NONE, &read);
+            outcome.values.push_back(Describe(read));
+            RValue_Free(&read);
+            return outcome;
+        };
+        EXPECT_EQ(run(false), run(true));
+        RValue_Free(&c.x);
+        RValue_Free(&c.y);
+    }
 }
 
 TEST(VMPlainNumbers, TheComparisonMasksAnswerAsTheKindsAreDefined)
