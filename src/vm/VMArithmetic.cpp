@@ -301,11 +301,11 @@ TWL_VM_HANDLER(DoAdd)
         return VM_PushResultInt64(behind, variable, VM_Wrap64(uint64_t(left.l) + uint64_t(parsed)));
     }
     case Pair(S, S): {
-        std::string joined(left.text, left.length);
-        joined.append(right.text, right.length);
+        // Holders' texts hold no zero byte: the joined text is made once, in its own block.
+        RefString* joined = RefString_Join(left.text, left.length, right.text, right.length);
         VM_ReleaseOperand(&left);
         VM_ReleaseOperand(&right);
-        return VM_PushResultString(behind, variable, VM_MakeHolder(joined.data(), joined.size()));
+        return VM_PushResultString(behind, variable, joined);
     }
     default:
         break;

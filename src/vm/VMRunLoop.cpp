@@ -77,50 +77,70 @@ constexpr VMPlainOp PlainOpOf(VMFusedOperator op)
                                 : VMPlainOp::Mod;
 }
 
-// Both operands of a fused record as plain numbers: a real on the left and a real or an
-// integer on the right (the usual pair, told by two kind tests) first, as a pair of doubles
-// (*reals); false when either is no plain number, so the instructions run one by one.
+// How a fused record's operands stand: two reals (or a real and the record's integer), two
+// int32s (or an int32 and the integer), each told by a kind test or two, or plain numbers of any
+// other kinds.
+enum class FusedShape { Reals, Int32s, Numbers };
+
+// Both operands of a fused record as plain numbers, and their shape; false when either is no
+// plain number, so the instructions run one by one.
 template <VMOperandSource left, VMOperandSource right>
 [[gnu::always_inline]] inline bool FusedOperands(const VMFusedOperands& f, const RValue* slots, uint32_t slotCount,
                                                  const VMExecContext* context, VMPlainNumber* a, VMPlainNumber* b,
-                                                 bool* reals)
+                                                 FusedShape* shape)
 {
     const RValue* x = FusedValue<left>(f.left, slots, slotCount, context);
     if (x == nullptr) return false;
     if constexpr (right == VM_SOURCE_INT) {
         *b = {VM_TYPE_INT, 0.0, f.right};
-        *reals = x->kind == VALUE_REAL;
-        if (*reals) {
+        if (x->kind == VALUE_REAL) {
             *a = {VM_TYPE_DOUBLE, x->val, 0};
+            *shape = FusedShape::Reals;
+            return true;
+        }
+        if (x->kind == VALUE_INT32) {
+            *a = {VM_TYPE_INT, 0.0, x->v32};
+            *shape = FusedShape::Int32s;
             return true;
         }
     } else {
         const RValue* y = FusedValue<right>(f.right, slots, slotCount, context);
         if (y == nullptr) return false;
-        *reals = x->kind == VALUE_REAL && y->kind == VALUE_REAL;
-        if (*reals) {
+        if (x->kind == VALUE_REAL && y->kind == VALUE_REAL) {
             *a = {VM_TYPE_DOUBLE, x->val, 0};
             *b = {VM_TYPE_DOUBLE, y->val, 0};
+            *shape = FusedShape::Reals;
+            return true;
+        }
+        if (x->kind == VALUE_INT32 && y->kind == VALUE_INT32) {
+            *a = {VM_TYPE_INT, 0.0, x->v32};
+            *b = {VM_TYPE_INT, 0.0, y->v32};
+            *shape = FusedShape::Int32s;
             return true;
         }
         if (!VM_PlainNumberOf(*y, b)) return false;
     }
+    *shape = FusedShape::Numbers;
     return VM_PlainNumberOf(*x, a);
 }
 
 // left op right of a fused arithmetic record, handed to deliver; false when an operand is no
-// plain number (or mod's divisor is one the general path reports). Two reals are delivered from
-// their own path, where the result is known to be a real.
+// plain number (or mod's divisor is one the general path reports). Reals and int32s are
+// delivered from paths of their own, where the result's kind is known.
 template <VMOperandSource left, VMOperandSource right, VMFusedOperator op, class Deliver>
 [[gnu::always_inline]] inline bool FusedArithmetic(const VMFusedOperands& f, const RValue* slots, uint32_t slotCount,
                                                    const VMExecContext* context, Deliver&& deliver)
 {
     VMPlainNumber a, b, result;
-    bool reals = false;
-    if (!FusedOperands<left, right>(f, slots, slotCount, context, &a, &b, &reals)) return false;
-    if (op != VM_FUSED_MOD && reals) {
+    FusedShape shape;
+    if (!FusedOperands<left, right>(f, slots, slotCount, context, &a, &b, &shape)) return false;
+    if (op != VM_FUSED_MOD && shape == FusedShape::Reals) {
         const double y = right == VM_SOURCE_INT ? double(b.l) : b.d;
         deliver(VMPlainNumber{VM_TYPE_DOUBLE, VM_PlainApply<PlainOpOf(op)>(a.d, y), 0});
+        return true;
+    }
+    if (op != VM_FUSED_MOD && shape == FusedShape::Int32s) {
+        deliver(VMPlainNumber{VM_TYPE_INT, 0.0, VM_Wrap32(VM_PlainApply<PlainOpOf(op)>(uint32_t(a.l), uint32_t(b.l)))});
         return true;
     }
     if (!VM_PlainArithmetic<PlainOpOf(op)>(a, b, &result)) return false;
@@ -134,12 +154,14 @@ template <VMOperandSource left, VMOperandSource right>
                                                 const VMExecContext* context, bool* answer)
 {
     VMPlainNumber a, b;
-    bool reals = false;
-    if (!FusedOperands<left, right>(f, slots, slotCount, context, &a, &b, &reals)) return false;
-    if (reals && right == VM_SOURCE_INT)
+    FusedShape shape;
+    if (!FusedOperands<left, right>(f, slots, slotCount, context, &a, &b, &shape)) return false;
+    if (shape == FusedShape::Reals && right == VM_SOURCE_INT)
         *answer = VM_DecideByMask(f.mask, a.d - double(b.l), Compare_GetEpsilon());
-    else if (reals)
+    else if (shape == FusedShape::Reals)
         *answer = VM_DecideByMask(f.mask, VM_RealDifference(a.d, b.d), Compare_GetEpsilon());
+    else if (shape == FusedShape::Int32s)
+        *answer = VM_DecideByMask(f.mask, double(a.l - b.l), Compare_GetEpsilon()); // no int32 pair overflows
     else
         *answer = VM_PlainCompare(f.mask, a, b);
     return true;
