@@ -299,6 +299,9 @@ TEST_F(MapFixture, TheShapeChangesWhenMembersComeOrGoNotWhenValuesAreWritten)
          [this](VariableMap* map) { VariableMap_Insert(map, 100001, Node(9)); }, Shape::Changes},
         {"a member removed",
          [](VariableMap* map) {
+             // The node is the fixture's, not the pool's: a hook keeps the removal from recycling
+             // it into the pool, which would hand it out after the fixture has freed it.
+             map->deleteHook = [](RValue**, VariableMapEntry*) {};
              const auto* field = reinterpret_cast<VariableMapEntry*>(VariableMap_Find(map, 100002));
              VariableMap_RemoveAt(map, uint32_t(field - map->entries));
          },
