@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "../../shared/bench-anchors/core/lua_support.h"
+#include "lua_support.h"
 #include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"

@@ -1,14 +1,19 @@
 // The bytecode interpreter's operators and variable access, each program beside the same program
 // in Lua 5.4 through its C API in this process: a loop on int32 locals, recursive fib(27) through
-// script calls, and a struct member's reads and writes. One run each.
+// script calls, and a struct member's reads and writes. One run each. The loop and fib run in the
+// general spellings too (push.v local.x for push.l.v, push.v arg.argument0 for argscope.#0), which
+// should cost what the fast ones cost; and the loop in the debugger's loop, a debugger attached
+// but nothing armed.
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
-#include "../../shared/bench-anchors/core/lua_support.h"
+#include "lua_support.h"
 #include "core/Array.h"
+#include "core/BuiltinVariables.h"
 #include "core/CompiledServices.h"
 #include "core/RValue.h"
 #include "core/VariableAccess.h"
@@ -41,14 +46,16 @@ constexpr uint32_t Ref(int32_t id)
 
 constexpr int32_t kI = 100000, kS = 100001, kP = 100002, kX = 100010;
 
-// i += 1; s += i * 3 % 7 while i < n, on the locals i and s (int32 at the start).
-std::vector<uint32_t> IntLoop(int32_t n)
+// i += 1; s += i * 3 % 7 while i < n, on the locals i and s (int32 at the start); general: each
+// local read as push.v local.x rather than push.l.v.
+std::vector<uint32_t> IntLoop(int32_t n, bool general = false)
 {
+    const uint32_t local = general ? Word(0xC0, V, 0, -7) : Word(0xC1, V);
     return {
-        Word(0xC1, V), Ref(kI), Word(0x84, I, 0, 1), Op(0x0C, V, I), Word(0x45, V, V, -7), Ref(kI), // i += 1
-        Word(0xC1, V), Ref(kS), Word(0xC1, V), Ref(kI), Word(0x84, I, 0, 3), Op(0x08, V, I),         // s, i * 3
-        Word(0x84, I, 0, 7), Op(0x0B, V, I), Op(0x0C, V, V), Word(0x45, V, V, -7), Ref(kS),          // % 7; s +=
-        Word(0xC1, V), Ref(kI), Word(0xC0, I), uint32_t(n), Op(0x15, V, I, 1), Branch(0xB7, -22),    // i < n
+        local, Ref(kI), Word(0x84, I, 0, 1), Op(0x0C, V, I), Word(0x45, V, V, -7), Ref(kI),             // i += 1
+        local, Ref(kS), local, Ref(kI), Word(0x84, I, 0, 3), Op(0x08, V, I),                            // s, i * 3
+        Word(0x84, I, 0, 7), Op(0x0B, V, I), Op(0x0C, V, V), Word(0x45, V, V, -7), Ref(kS),             // % 7; s +=
+        local, Ref(kI), Word(0xC0, I), uint32_t(n), Op(0x15, V, I, 1), Branch(0xB7, -22),               // i < n
     };
 }
 
@@ -63,15 +70,33 @@ std::vector<uint32_t> MemberLoop(int32_t n)
     };
 }
 
-// fib(n): n < 2 ? n : fib(n - 1) + fib(n - 2), calling itself as script 0 (call.i 100000).
-std::vector<uint32_t> Fib()
+// The id of argument0, the runner's built-in variables registered as it registers them (no
+// getters: the interpreter reads arguments itself).
+uint32_t Argument0()
 {
-    const uint32_t arg0 = Ref(0); // target -13, depth 0, argument 0
+    static const uint32_t id = [] {
+        if (FindBuiltinVariable("argument_relative") < 0) {
+            AddBuiltinVariable("argument_relative", nullptr, nullptr, 0);
+            AddBuiltinVariable("argument", nullptr, nullptr, 0);
+            for (int n = 0; n < 16; ++n)
+                AddBuiltinVariable(("argument" + std::to_string(n)).c_str(), nullptr, nullptr, 0);
+        }
+        return uint32_t(FindBuiltinVariable("argument_relative") + 2);
+    }();
+    return id;
+}
+
+// fib(n): n < 2 ? n : fib(n - 1) + fib(n - 2), calling itself as script 0 (call.i 100000); its
+// argument read by the -13 target (argscope.#0), or in general as argument0 (arg.argument0).
+std::vector<uint32_t> Fib(bool general = false)
+{
+    const uint32_t push = general ? Word(0xC0, V, 0, -15) : Word(0xC0, V, 0, -13);
+    const uint32_t arg0 = general ? Ref(int32_t(Argument0())) : Ref(0);
     return {
-        Word(0xC0, V, 0, -13), arg0, Word(0x84, I, 0, 2), Op(0x15, V, I, 1), Branch(0xB8, 4), // if n < 2
-        Word(0xC0, V, 0, -13), arg0, Word(0x9C, V),                                        // return n
-        Word(0xC0, V, 0, -13), arg0, Word(0x84, I, 0, 1), Op(0x0D, V, I), Word(0xD9, I, 0, 1), 100000u,
-        Word(0xC0, V, 0, -13), arg0, Word(0x84, I, 0, 2), Op(0x0D, V, I), Word(0xD9, I, 0, 1), 100000u,
+        push, arg0, Word(0x84, I, 0, 2), Op(0x15, V, I, 1), Branch(0xB8, 4), // if n < 2
+        push, arg0, Word(0x9C, V),                                        // return n
+        push, arg0, Word(0x84, I, 0, 1), Op(0x0D, V, I), Word(0xD9, I, 0, 1), 100000u,
+        push, arg0, Word(0x84, I, 0, 2), Op(0x0D, V, I), Word(0xD9, I, 0, 1), 100000u,
         Op(0x0C, V, V), Word(0x9C, V),
     };
 }
@@ -112,9 +137,17 @@ double RunWords(std::vector<uint32_t>& words, Prepare prepare, int32_t result)
     return slot->Kind() == VALUE_INT32 ? slot->AsInt32() : slot->Kind() == VALUE_REAL ? slot->AsReal() : -1;
 }
 
-void BM_IntLoopBytecode(benchmark::State& state)
+// debugger: in the debugger's loop, as while a debugger is attached with no breakpoint, step or
+// pause request (its service, due every VM_DEBUG_SERVICE_INSTRUCTIONS, does nothing here).
+void IntLoopBytecode(benchmark::State& state, bool general, bool debugger = false)
 {
-    std::vector<uint32_t> words = IntLoop(10000000);
+    std::vector<uint32_t> words = IntLoop(10000000, general);
+    VMDebuggerHooks& hooks = VMExec_DebuggerHooks();
+    if (debugger) {
+        hooks.attached = [] { return true; };
+        hooks.quiet = [] { return true; };
+        hooks.service = [] {};
+    }
     double s = 0;
     for (auto _ : state) {
         s = RunWords(
@@ -125,9 +158,27 @@ void BM_IntLoopBytecode(benchmark::State& state)
             },
             kS);
     }
+    if (debugger) hooks = {};
     state.counters["s"] = s;
 }
+
+void BM_IntLoopBytecode(benchmark::State& state)
+{
+    IntLoopBytecode(state, false);
+}
 BENCHMARK(BM_IntLoopBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IntLoopGeneralSpellingBytecode(benchmark::State& state)
+{
+    IntLoopBytecode(state, true);
+}
+BENCHMARK(BM_IntLoopGeneralSpellingBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_IntLoopDebuggerBytecode(benchmark::State& state)
+{
+    IntLoopBytecode(state, false, true);
+}
+BENCHMARK(BM_IntLoopDebuggerBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_IntLoopLua(benchmark::State& state)
 {
@@ -174,16 +225,19 @@ void BM_MemberLoopLua(benchmark::State& state)
 }
 BENCHMARK(BM_MemberLoopLua)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_FibBytecode(benchmark::State& state)
+CCode* s_fibCode = nullptr;
+
+void FibBytecode(benchmark::State& state, bool general)
 {
-    static std::vector<uint32_t> words = Fib();
-    static VMBuffer buffer(reinterpret_cast<uint8_t*>(words.data()), int32_t(words.size() * 4), 0, 1);
-    static CCode code(0, 0);
+    std::vector<uint32_t> words = Fib(general);
+    VMBuffer buffer(reinterpret_cast<uint8_t*>(words.data()), int32_t(words.size() * 4), 0, 1);
+    CCode code(0, 0);
     code.m_buffer = &buffer;
     code.m_entry = 0;
     code.m_arguments = 1;
     code.m_name = "fib";
-    VMExec_Hooks().scriptCode = [](int32_t) { return &code; };
+    s_fibCode = &code;
+    VMExec_Hooks().scriptCode = [](int32_t) { return s_fibCode; };
     double f = 0;
     for (auto _ : state) {
         RValue n;
@@ -196,7 +250,18 @@ void BM_FibBytecode(benchmark::State& state)
     VMExec_Hooks().scriptCode = nullptr;
     state.counters["fib"] = f;
 }
+
+void BM_FibBytecode(benchmark::State& state)
+{
+    FibBytecode(state, false);
+}
 BENCHMARK(BM_FibBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_FibGeneralSpellingBytecode(benchmark::State& state)
+{
+    FibBytecode(state, true);
+}
+BENCHMARK(BM_FibGeneralSpellingBytecode)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_FibLua(benchmark::State& state)
 {

@@ -95,7 +95,7 @@ void CopyForWrite(RValue* value)
 {
     RefDynamicArrayOfRValue* array = value->AsArray();
     TWL_ASSERT(array != nullptr, "copy-on-write is for a value that holds its array");
-    if (!s_copyOnWrite || array->m_owner == CurrentSelf || array->m_refCount == 1) return;
+    if (Array_WritesInPlace(array)) return;
     value->UpdateArray(RValue_ArrayClone(array, CurrentSelf));
     GCWriteBarrier(ParentOrGlobal(TopGCParent()), value->AsArray());
 }

@@ -31,6 +31,13 @@ using PropertyFunction = RValue* (*)(PTObjectBase* self, PTObjectBase* other, RV
 void Array_SetCopyOnWrite(bool on);
 bool Array_CopyOnWrite();
 
+// A write may go to the array itself rather than to a copy: it is the running self's, nothing
+// else refers to it, or copy-on-write is off.
+inline bool Array_WritesInPlace(const RefDynamicArrayOfRValue* array)
+{
+    return array->m_owner == CurrentSelf || array->m_refCount == 1 || !Array_CopyOnWrite();
+}
+
 // A new empty array with reference count 1 and no owner, registered in the object table in the
 // allocation generation. The collector reclaims it; deleting it directly is still allowed for
 // an array nothing else can see.

@@ -492,12 +492,16 @@ void Struct_SetClassName(PTObjectBase* object, const char* name)
 
 RValue* PTObjectBase_FindMember(PTObjectBase* object, const char* name, bool* found)
 {
-    if (found) *found = false;
-    const int32_t id = object ? Code_Variable_Find(object, name) : -1;
-    if (id < 0) return nullptr;
+    RValue* member = PTObjectBase_FindMemberById(object, object ? Code_Variable_Find(object, name) : -1);
+    if (found) *found = member != nullptr;
+    return member;
+}
+
+RValue* PTObjectBase_FindMemberById(PTObjectBase* object, int32_t id)
+{
+    if (!object || id < 0) return nullptr;
     RValue* member = OwnMember(object, id);
     if (!member && object->m_prototype) member = OwnMember(object->m_prototype, id);
-    if (found) *found = member != nullptr;
     return member;
 }
 

@@ -226,6 +226,8 @@ PTObjectBase* SharedPrototype(RootHeldObject* held, const char* className, Built
 // The member by name, own or the prototype's, without making anything: null (and found false)
 // when the name has no id or neither object holds it.
 RValue* PTObjectBase_FindMember(PTObjectBase* object, const char* name, bool* found = nullptr);
+// The same by the name's id (a negative id holds nothing).
+RValue* PTObjectBase_FindMemberById(PTObjectBase* object, int32_t id);
 
 // Slot 9 into a temporary, returned as a 16-byte copy (the caller owns its references).
 RValue PTObjectBase_GetDisposeMethod(PTObjectBase* object);

@@ -350,14 +350,20 @@ void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length)
     } else if (const void* zero = std::memchr(bytes, 0, length)) {
         length = size_t(static_cast<const char*>(zero) - bytes);
     }
-    RefString* holder = MakeJoined(bytes, length, nullptr, 0);
+    RefString* holder = RefString_Join(bytes, length, nullptr, 0);
+    RValue_Free(v);
+    SetHolder(v, holder);
+}
+
+RefString* RefString_Join(const char* first, size_t firstLength, const char* second, size_t secondLength)
+{
+    RefString* holder = MakeJoined(first, firstLength, second, secondLength);
     if (!holder) {
         // What a failed copy of the text always gave: a holder without text.
         holder = NewHolder();
         if (holder) holder->Init(nullptr);
     }
-    RValue_Free(v);
-    SetHolder(v, holder);
+    return holder;
 }
 
 void RValue_SetStringConcat(RValue* v, const RValue* a, const RValue* b)
@@ -372,11 +378,7 @@ void RValue_SetStringConcat(RValue* v, const RValue* a, const RValue* b)
     }
     const size_t firstLength = firstText ? RefString_TextLength(first) : 0;
     const size_t secondLength = secondText ? RefString_TextLength(second) : 0;
-    RefString* holder = MakeJoined(firstText, firstLength, secondText, secondLength);
-    if (!holder) {
-        holder = NewHolder();
-        if (holder) holder->Init(nullptr);
-    }
+    RefString* holder = RefString_Join(firstText, firstLength, secondText, secondLength);
     RValue_Free(v);
     SetHolder(v, holder);
 }

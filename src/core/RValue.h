@@ -532,6 +532,9 @@ void RValue_SetStringBytes(RValue* v, const char* bytes, size_t length);
 // v (released after; it may be a or b) becomes the text of string a followed by that of string
 // b; a holder without text reads as empty, and two of them give a holder without text.
 void RValue_SetStringConcat(RValue* v, const RValue* a, const RValue* b);
+// A new holder of one reference whose text is the first bytes followed by the second, in one
+// block (neither may hold a zero byte); a failed copy gives a holder without text.
+RefString* RefString_Join(const char* first, size_t firstLength, const char* second, size_t secondLength);
 
 // CRC32_String of the holder's text (0xFFFFFFFF for a null holder or text), worked out at the
 // first call and kept in the holder. Holders of other threads are theirs alone, as their counts

@@ -1,6 +1,7 @@
 #include "core/ValueText.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -43,21 +44,8 @@ void AppendValue(std::string& out, const RValue* value);
 
 void AppendReal(std::string& out, double d)
 {
-    if (std::isnan(d)) {
-        out += "NaN";
-        return;
-    }
-    if (std::isinf(d)) {
-        out += d < 0 ? "-inf" : "inf";
-        return;
-    }
-    char scratch[512];
-    int64_t whole = Convert_TruncToInt64(d);
-    if (double(whole) == d)
-        std::snprintf(scratch, sizeof scratch, "%lld", static_cast<long long>(whole));
-    else
-        std::snprintf(scratch, sizeof scratch, "%.2f", d);
-    out += scratch;
+    char scratch[VALUE_TEXT_REAL_SIZE];
+    out.append(scratch, ValueText_Real(d, scratch));
 }
 
 void AppendArray(std::string& out, const RValue* value)
@@ -179,6 +167,25 @@ ValueTextConversionScope::ValueTextConversionScope()
 ValueTextConversionScope::~ValueTextConversionScope()
 {
     --g_conversionDepth;
+}
+
+size_t ValueText_Real(double d, char* out)
+{
+    const auto copy = [out](const char* text, size_t length) {
+        std::memcpy(out, text, length + 1);
+        return length;
+    };
+    if (std::isnan(d)) return copy("NaN", 3);
+    if (std::isinf(d)) return d < 0 ? copy("-inf", 4) : copy("inf", 3);
+    const int64_t whole = Convert_TruncToInt64(d);
+    if (double(whole) == d) {
+        // The digits "%lld" writes, without the format's parse.
+        const std::to_chars_result written = std::to_chars(out, out + VALUE_TEXT_REAL_SIZE - 1, whole);
+        *written.ptr = '\0';
+        return size_t(written.ptr - out);
+    }
+    const int length = std::snprintf(out, VALUE_TEXT_REAL_SIZE, "%.2f", d);
+    return length < 0 ? 0 : std::min(size_t(length), VALUE_TEXT_REAL_SIZE - 1);
 }
 
 std::string ValueText_Get(const RValue* value)

@@ -22,6 +22,11 @@ void TextBuffer_Append(char** cursor, char** start, size_t* capacity, const char
 // The value's text as RValue_ToString gives it.
 std::string ValueText_Get(const RValue* value);
 
+// A real's text as every conversion gives it ("NaN", "inf", "-inf", an integral value in full,
+// else two decimals) into out, which holds VALUE_TEXT_REAL_SIZE bytes; its length.
+constexpr size_t VALUE_TEXT_REAL_SIZE = 512;
+size_t ValueText_Real(double d, char* out);
+
 // The toString of method values: "function", then a space and the method's name when it has one.
 void MethodToString(RValue* result, PTObjectBase* self, PTObjectBase* other, int argc, RValue* args);
 

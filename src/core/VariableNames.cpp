@@ -206,6 +206,11 @@ int32_t Code_Variable_GlobalCount()
     return int32_t(Registry().globalNames.names.size());
 }
 
+uint32_t Code_Variable_NameCount()
+{
+    return Registry().map.count;
+}
+
 const char* Code_Variable_GlobalName(int32_t slot)
 {
     return Registry().globalNames.At(slot);

@@ -37,6 +37,9 @@ int32_t Code_Variable_FindOrAddGlobal(const char* name);
 // below 100000 (built-ins) have no slot and are ignored.
 void Code_Variable_AddGlobalName(const char* name, int32_t id);
 int32_t Code_Variable_GlobalCount();
+// How many names the name map holds: a name that Code_Variable_Find did not know is still unknown
+// while this and the generation stay as they were.
+uint32_t Code_Variable_NameCount();
 // The global-name list entry, or null.
 const char* Code_Variable_GlobalName(int32_t slot);
 // Enters a name with a fixed id into the name map.

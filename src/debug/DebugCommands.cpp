@@ -389,6 +389,11 @@ void Debug_InterpreterService()
     if (Clock_Microseconds() - Debug_LastServiceTime() > kDebugInterpreterServiceGap) Debug_Poll();
 }
 
+bool Debug_InterpreterQuiet()
+{
+    return !s_run.anyArmed && !s_run.pauseRequest && s_run.stepMode < 0;
+}
+
 bool Debug_StepStops(VMExecContext* context)
 {
     if (s_run.pauseRequest) {

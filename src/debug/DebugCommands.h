@@ -138,6 +138,9 @@ void Debug_InterpreterService();
 // or the step rule stops there (the request and the step mode are then cleared). False at once
 // while no step or pause is pending.
 bool Debug_StepStops(VMExecContext* context);
+// No instruction can stop the game: no breakpoint marker armed, no step or pause pending. Only the
+// link's requests, its service and a stop change that.
+bool Debug_InterpreterQuiet();
 // Execution stands at address: a marker met (step false) or a step stop (true). A marker stops
 // unless its slot's condition does not hold (data files of the current runtime); every
 // breakpoint gets its word back first, so the condition and the debugger's requests see the

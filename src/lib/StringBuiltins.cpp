@@ -11,6 +11,7 @@
 // made once, through the *_l functions.
 
 #include <algorithm>
+#include <charconv>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -183,6 +184,24 @@ double Math_StringByteAt_Fast(const char* text, int32_t pos)
 
 TWL_BUILTIN(F_String)
 {
+    // A number's text straight into the string, with no buffer to grow and copy.
+    switch (args[0].Kind()) {
+    case VALUE_REAL: {
+        char text[VALUE_TEXT_REAL_SIZE];
+        RValue_SetStringBytes(result, text, ValueText_Real(args[0].AsReal(), text));
+        return;
+    }
+    case VALUE_INT32:
+    case VALUE_INT64: {
+        char text[24]; // the longest int64, "-9223372036854775808", and room to spare
+        const int64_t whole = args[0].Kind() == VALUE_INT32 ? args[0].AsInt32() : args[0].AsInt64();
+        const std::to_chars_result written = std::to_chars(text, text + sizeof text, whole);
+        RValue_SetStringBytes(result, text, size_t(written.ptr - text));
+        return;
+    }
+    default:
+        break;
+    }
     char* text = Value_ToNewString(&args[0], kStringInitialSize);
     RValue_SetString(result, text);
     MemoryManager::Free(text);

@@ -18,6 +18,7 @@
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMOperands.h"
+#include "vm/VMPlainNumbers.h"
 
 namespace {
 
@@ -134,64 +135,9 @@ Shape Promote(const VMOperand& left, const VMOperand& right)
 }
 
 
-// A plain number operand as the typed paths take it: d, i and l as declared, a variable holding
-// a real or a bool (d), an int32 (i) or an int64 (l), with its width on the stack. False for any
-// other operand, which only the general read takes.
-struct PlainNumber {
-    uint32_t work;
-    double d;
-    int64_t l;
-};
-
-[[gnu::always_inline]] inline bool ReadPlainNumber(const uint8_t* p, uint32_t type, PlainNumber* out, uint32_t* width)
-{
-    switch (type) {
-    case VM_TYPE_DOUBLE:
-        out->work = D;
-        std::memcpy(&out->d, p, 8);
-        *width = 8;
-        return true;
-    case VM_TYPE_INT: {
-        int32_t i;
-        std::memcpy(&i, p, 4);
-        out->work = I;
-        out->l = i;
-        *width = 4;
-        return true;
-    }
-    case VM_TYPE_LONG:
-        out->work = L;
-        std::memcpy(&out->l, p, 8);
-        *width = 8;
-        return true;
-    case VM_TYPE_VARIABLE: {
-        uint32_t kind; // the whole kind word, as the general read takes it
-        std::memcpy(&kind, p + 12, 4);
-        *width = 16;
-        if (kind == VALUE_REAL || kind == VALUE_BOOL) {
-            out->work = D;
-            std::memcpy(&out->d, p, 8);
-        } else if (kind == VALUE_INT32) {
-            int32_t i;
-            std::memcpy(&i, p, 4);
-            out->work = I;
-            out->l = i;
-        } else if (kind == VALUE_INT64) {
-            out->work = L;
-            std::memcpy(&out->l, p, 8);
-        } else {
-            return false;
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
 // Both operands of a plain-number path, read off the stack, and where its result goes.
 struct PlainPair {
-    PlainNumber left, right;
+    VMPlainNumber left, right;
     uint8_t* behind;
     bool variable; // either operand was a variable: the result is a value
 };
@@ -200,62 +146,26 @@ struct PlainPair {
 bool ReadPlainPair(uint32_t word, uint8_t* sp, PlainPair* pair)
 {
     uint32_t rightWidth, leftWidth;
-    if (!ReadPlainNumber(sp, VM_FirstType(word), &pair->right, &rightWidth) ||
-        !ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &pair->left, &leftWidth))
+    if (!VM_ReadPlainNumber(sp, VM_FirstType(word), &pair->right, &rightWidth) ||
+        !VM_ReadPlainNumber(sp + rightWidth, VM_SecondType(word), &pair->left, &leftWidth))
         return false;
     pair->behind = sp + rightWidth + leftWidth;
     pair->variable = VM_FirstType(word) == VM_TYPE_VARIABLE || VM_SecondType(word) == VM_TYPE_VARIABLE;
     return true;
 }
 
-double AsDouble(const PlainNumber& number)
-{
-    return number.work == D ? number.d : double(number.l);
-}
-
-enum class Plain { Add, Sub, Mul };
-
-// The typed path of add, sub and mul when both operands are plain numbers, with the general
-// path's promotion (a d on either side in double, i with i in 32 bits, else 64): the position of
-// the result, or null when the general path must run (nothing is read then). Numbers hold nothing
-// to release, so nothing else is left to do.
-template <Plain op, class T>
-T Apply(T a, T b)
-{
-    return op == Plain::Add ? a + b : op == Plain::Sub ? a - b : a * b;
-}
-
-template <Plain op>
+// The typed path of add, sub, mul and mod when both operands are plain numbers: the position of
+// the result, or null when the general path must run (nothing is read then: mod's divisors that it
+// reports among them). Numbers hold nothing to release, so nothing else is left to do.
+template <VMPlainOp op>
 uint8_t* PlainArithmetic(uint32_t word, uint8_t* sp)
 {
     PlainPair pair;
-    if (!ReadPlainPair(word, sp, &pair)) return nullptr;
-    if (pair.left.work == D || pair.right.work == D)
-        return VM_PushResultReal(pair.behind, pair.variable, Apply<op>(AsDouble(pair.left), AsDouble(pair.right)));
-    if (pair.left.work == I && pair.right.work == I)
-        return VM_PushResultInt32(pair.behind, pair.variable,
-                                  VM_Wrap32(Apply<op>(uint32_t(pair.left.l), uint32_t(pair.right.l))));
-    return VM_PushResultInt64(pair.behind, pair.variable,
-                              VM_Wrap64(Apply<op>(uint64_t(pair.left.l), uint64_t(pair.right.l))));
-}
-
-// mod's typed path on two plain numbers, as PlainArithmetic; a divisor the general path refuses
-// (its report) is left to it.
-uint8_t* PlainMod(uint32_t word, uint8_t* sp)
-{
-    PlainPair pair;
-    if (!ReadPlainPair(word, sp, &pair)) return nullptr;
-    if (pair.left.work == D || pair.right.work == D) {
-        const double a = AsDouble(pair.left);
-        const double b = AsDouble(pair.right);
-        if (std::fabs(b) < 1e-10) return nullptr;
-        return VM_PushResultReal(pair.behind, pair.variable, std::fmod(a, b));
-    }
-    if (pair.right.l == 0) return nullptr;
-    if (pair.left.work == I && pair.right.work == I)
-        return VM_PushResultInt32(pair.behind, pair.variable,
-                                  VM_Remainder32(int32_t(pair.left.l), int32_t(pair.right.l)));
-    return VM_PushResultInt64(pair.behind, pair.variable, VM_Remainder64(pair.left.l, pair.right.l));
+    VMPlainNumber result;
+    if (!ReadPlainPair(word, sp, &pair) || !VM_PlainArithmetic<op>(pair.left, pair.right, &result)) return nullptr;
+    if (result.work == D) return VM_PushResultReal(pair.behind, pair.variable, result.d);
+    if (result.work == I) return VM_PushResultInt32(pair.behind, pair.variable, int32_t(result.l));
+    return VM_PushResultInt64(pair.behind, pair.variable, result.l);
 }
 
 // JS_ToNumber of both; false when a conversion failed (raised) or an exception is pending.
@@ -370,7 +280,7 @@ TWL_VM_HANDLER(DoAdd)
                               {"could not find variable before '+'", "could not find variable after '+'",
                                "Could not convert left-hand-side of add operator to a number # 2",
                                "Could not convert right-hand-side of add operator to a number # 2"});
-    if (uint8_t* done = PlainArithmetic<Plain::Add>(word, sp)) return done;
+    if (uint8_t* done = PlainArithmetic<VMPlainOp::Add>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, false, context, kAdd);
     const bool variable = VM_EitherVariable(left, right);
@@ -391,11 +301,11 @@ TWL_VM_HANDLER(DoAdd)
         return VM_PushResultInt64(behind, variable, VM_Wrap64(uint64_t(left.l) + uint64_t(parsed)));
     }
     case Pair(S, S): {
-        std::string joined(left.text, left.length);
-        joined.append(right.text, right.length);
+        // Holders' texts hold no zero byte: the joined text is made once, in its own block.
+        RefString* joined = RefString_Join(left.text, left.length, right.text, right.length);
         VM_ReleaseOperand(&left);
         VM_ReleaseOperand(&right);
-        return VM_PushResultString(behind, variable, VM_MakeHolder(joined.data(), joined.size()));
+        return VM_PushResultString(behind, variable, joined);
     }
     default:
         break;
@@ -422,7 +332,7 @@ TWL_VM_HANDLER(DoSub)
                               {"could not find variable before '-'", "could not find variable after '-'",
                                "Could not convert left-hand-side of subtraction operator to a number",
                                "Could not convert right-hand-side of subtraction operator to a number"});
-    if (uint8_t* done = PlainArithmetic<Plain::Sub>(word, sp)) return done;
+    if (uint8_t* done = PlainArithmetic<VMPlainOp::Sub>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, true, context, kSub);
     const bool variable = VM_EitherVariable(left, right);
@@ -464,7 +374,7 @@ TWL_VM_HANDLER(DoMul)
                               {"could not find lhs variable on multiply", "could not find lhs variable on multiply",
                                "Could not convert left-hand-side of '*' operator to a number",
                                "Could not convert right-hand-side of '*' operator to a number"});
-    if (uint8_t* done = PlainArithmetic<Plain::Mul>(word, sp)) return done;
+    if (uint8_t* done = PlainArithmetic<VMPlainOp::Mul>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, false, context, kMul);
     const bool variable = VM_EitherVariable(left, right);
@@ -488,23 +398,6 @@ TWL_VM_HANDLER(DoMul)
     default:
         return VM_NotComputed(behind, &left, &right, context, kMul);
     }
-}
-
-int32_t VM_Quotient32(int32_t a, int32_t b)
-{
-    return b == -1 ? VM_Wrap32(0u - uint32_t(a)) : a / b; // the smallest int32 by -1 wraps to itself
-}
-int64_t VM_Quotient64(int64_t a, int64_t b)
-{
-    return b == -1 ? VM_Wrap64(0u - uint64_t(a)) : a / b;
-}
-int32_t VM_Remainder32(int32_t a, int32_t b)
-{
-    return b == -1 ? 0 : a % b;
-}
-int64_t VM_Remainder64(int64_t a, int64_t b)
-{
-    return b == -1 ? 0 : a % b;
 }
 
 TWL_VM_HANDLER(DoDiv)
@@ -583,7 +476,7 @@ TWL_VM_HANDLER(DoMod)
                               {"could not find lhs variable on mod", "could not find lhs variable on mod",
                                "Could not convert left-hand-side of '%' operator to a number",
                                "Could not convert right-hand-side of '%' operator to a number"});
-    if (uint8_t* done = PlainMod(word, sp)) return done;
+    if (uint8_t* done = PlainArithmetic<VMPlainOp::Mod>(word, sp)) return done;
     VMOperand left, right;
     uint8_t* behind = VM_ReadPair(word, sp, &left, &right, true, context, kMod);
     const bool variable = VM_EitherVariable(left, right);

@@ -5,6 +5,7 @@
 #include "core/FunctionTable.h"
 
 #include "vm/VMHandlers.h"
+#include "vm/VMOps.h"
 #include "vm/VMVerify.h"
 
 namespace {
@@ -109,6 +110,7 @@ void BuildTables(VMBuffer* buffer)
         buffer->m_handlers[k] = HandlerFor(word, next <= length ? buffer->m_code + position + 4 : kNoOperand);
         position = next;
     }
+    buffer->m_ops = VM_BuildOps(buffer, int32_t(count), &buffer->m_readsLocals);
     buffer->m_ownsTables = true;
 }
 
@@ -202,6 +204,8 @@ void VMBuffer_Prepare(VMBuffer* buffer)
         if (shared->m_length == buffer->m_length && shared->m_handlers != nullptr) {
             buffer->m_handlers = shared->m_handlers;
             buffer->m_offsets = shared->m_offsets;
+            buffer->m_ops = shared->m_ops;
+            buffer->m_readsLocals = shared->m_readsLocals;
             return;
         }
         BuildTables(buffer); // code of another length at the same place: tables of its own
@@ -219,7 +223,9 @@ void VMBufferMap_Remove(VMBuffer* buffer)
     if (VMBufferMap_Find(registry, key) == buffer) VMBufferMap_Erase(registry, key);
     delete[] buffer->m_handlers;
     delete[] buffer->m_offsets;
+    delete[] buffer->m_ops;
     buffer->m_handlers = nullptr;
     buffer->m_offsets = nullptr;
+    buffer->m_ops = nullptr;
     buffer->m_ownsTables = false;
 }

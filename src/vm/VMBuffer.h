@@ -5,9 +5,10 @@
 // Invariants:
 // - A buffer's code has been verified (vm/VMVerify.h) before it is prepared: every instruction
 //   lies inside the code and every branch lands on an instruction start.
-// - After preparation, handler[k] runs instruction k (a null entry ends the table) and
+// - After preparation, handler[k] runs instruction k (a null entry ends the table),
 //   offset[p / 4] is the index of the instruction at position p, -1 inside an operand, and the
-//   instruction count at the end position (so the run loop's fetch at the end reads the null).
+//   instruction count at the end position (so the run loop's fetch at the end reads the null), and
+//   ops[k] is instruction k's record for the run loops (ops[count] the end's).
 // - Buffers over the same code pointer share the tables of the first one prepared, which owns
 //   them and is registered under that pointer; a sharing buffer frees nothing. The owner goes
 //   last (or all together, when the code objects are freed).
@@ -20,6 +21,7 @@
 #include "vm/VMInstruction.h"
 
 struct VMItemMap;
+struct VMOp;
 
 class VMBuffer {
 public:
@@ -37,6 +39,12 @@ public:
     uint8_t* m_code;
     VMHandler* m_handlers = nullptr;
     int32_t* m_offsets = nullptr;
+    // The run loops' records, one a instruction and the end's (vm/VMOps.h); made and shared with
+    // the tables.
+    VMOp* m_ops = nullptr;
+    // Some instruction of the code may reach the running function's locals object; until the
+    // buffer is prepared, assumed so.
+    bool m_readsLocals = true;
 
     // Set when this buffer made its tables: the registry's entry for its code, or tables of its
     // own when a buffer of another length holds that entry.

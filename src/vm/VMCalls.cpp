@@ -22,6 +22,8 @@
 #include "core/ScriptFrame.h"
 #include "core/ScriptRef.h"
 #include "core/VariableAccess.h"
+#include "core/VariableMap.h"
+#include "core/VariableNames.h"
 #include "core/TempValueArena.h"
 #include "runner/data/Code.h"
 #include "runner/data/CommandLine.h"
@@ -111,7 +113,7 @@ uint8_t* PutResult(uint8_t* sp, int32_t n, RValue result)
     }
     for (int32_t i = 0; i < n; ++i) FreeAt(sp + 16 * i);
     uint8_t* slot = n > 0 ? sp + 16 * (n - 1) : sp - 16;
-    std::memcpy(slot, &result, 16);
+    VM_StoreValue(slot, result);
     return slot;
 }
 
@@ -201,11 +203,41 @@ uint8_t* EnterForSelf(CCode* code, PTObjectBase* chosen, int32_t n, uint8_t* sp,
 // declares at most this many.
 constexpr int32_t kMethodArgumentLimit = VM_ARGUMENTS_COUNT_MASK;
 
+// A member name callv reads of method values, its id looked up once per generation of the
+// variable registry (a name it does not know, once for each size of its name map).
+struct MethodMemberName {
+    const char* text;
+    uint32_t generation = 0;
+    uint32_t names = 0;
+    int32_t id = -1;
+};
+MethodMemberName s_boundArgumentsName{"[[BoundArgs]]"};
+MethodMemberName s_lengthName{"length"};
+
+bool HasMembers(const PTObjectBase* object)
+{
+    return object != nullptr &&
+           (object->m_slots != nullptr || (object->m_variables != nullptr && object->m_variables->count > 0));
+}
+
+// The method's member of that name, its own or its prototype's: none, with nothing looked up,
+// for a method holding no members and with no prototype holding any (a script's method value).
+const RValue* MethodMember(CScriptRef* method, MethodMemberName* name)
+{
+    if (!HasMembers(method) && !HasMembers(method->m_prototype)) return nullptr;
+    if (name->generation != g_VariableGeneration || (name->id < 0 && name->names != Code_Variable_NameCount())) {
+        name->id = Code_Variable_Find(method, name->text);
+        name->generation = g_VariableGeneration;
+        name->names = Code_Variable_NameCount();
+    }
+    return PTObjectBase_FindMemberById(method, name->id);
+}
+
 // A bound method's "[[BoundArgs]]": an object whose member 1 is an object with one bound argument
 // a slot, in order; referenced copies into *out (none when the member has another shape).
 void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
 {
-    const RValue* holder = PTObjectBase_FindMember(method, "[[BoundArgs]]");
+    const RValue* holder = MethodMember(method, &s_boundArgumentsName);
     if (holder == nullptr || holder->Kind() != VALUE_OBJECT || holder->AsObject() == nullptr) return;
     PTObjectBase* box = holder->AsObject();
     const RValue* list = box->m_slots != nullptr && box->m_slotCount > 1 ? &box->m_slots[1] : box->FindVariable(1);
@@ -220,7 +252,7 @@ void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
 // A method's "length" member, the count a bytecode method is entered with at least; 0 without one.
 int32_t DeclaredLength(CScriptRef* method)
 {
-    const RValue* length = PTObjectBase_FindMember(method, "length");
+    const RValue* length = MethodMember(method, &s_lengthName);
     if (length == nullptr || length->Kind() != VALUE_REAL) return 0;
     const double declared = length->AsReal();
     if (!(declared > 0)) return 0;
@@ -277,7 +309,8 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     }
     auto* method = static_cast<CScriptRef*>(object);
     PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
-    const bool script = method->m_callCode != nullptr && CodeChunk_Bind(method->m_callCode);
+    const bool script =
+        method->m_callCode != nullptr && (method->m_callCode->m_buffer != nullptr || CodeChunk_Bind(method->m_callCode));
     if (!script && method->m_callBuiltin == nullptr && method->m_callCompiled == nullptr) {
         PTError("Invalid callv target #1");
         return CallNothing(n, sp);
@@ -299,7 +332,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
     FreeAt(sp + 16);
     StoreUndefined(sp);
     StoreUndefined(sp + 16);
-    sp = VM_EnsureStack(sp, 16 * (m + padding), context);
+    if (m + padding > 0) sp = VM_EnsureStack(sp, 16 * (m + padding), context);
     uint8_t* first = sp + 32 - 16 * m;
     for (int32_t i = 0; i < m; ++i) std::memcpy(static_cast<void*>(first + 16 * i), &boundArguments[size_t(i)], 16);
     n += m;
@@ -388,7 +421,8 @@ CCode* VM_ScriptCode(int32_t index)
     if (VMExec_Hooks().scriptCode) return VMExec_Hooks().scriptCode(index);
     CScript* script = Script_GetByIndex(index);
     CCode* code = script != nullptr ? script->GetCode() : nullptr;
-    CodeChunk_Bind(code); // a script of the data file's bytecode gets its buffer at its first call
+    // A script of the data file's bytecode gets its buffer at its first call.
+    if (code != nullptr && code->m_buffer == nullptr) CodeChunk_Bind(code);
     return code;
 }
 
@@ -409,7 +443,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         g_DebugConsole->Output("script call = %s\n", code->m_name != nullptr ? code->m_name : "");
     const int32_t declared = buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK;
     const int32_t missing = declared > n ? declared - n : 0;
-    sp = VM_EnsureStack(sp, 16 * missing + int32_t(sizeof(VMFrameHeader)) + 4, context);
+    const int32_t room = 16 * missing + int32_t(sizeof(VMFrameHeader)) + 4;
+    if (sp - room < context->stackBlock + VM_STACK_MARGIN) sp = VM_EnsureStack(sp, room, context);
     if (context->endedByError) {
         // The stack passed its limit: nothing is entered, and the run ends.
         RValue undefined;
@@ -461,22 +496,26 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
     context->position = code->m_entry;
     context->entry = code->m_entry;
     context->codeObject = code;
-    context->buffer = buffer;
-    context->code = buffer->m_code;
-    context->codeLength = buffer->m_length;
     context->name = code->m_name != nullptr ? code->m_name : "";
     context->spare = 0;
     context->frame = header;
     context->argumentBase = reinterpret_cast<RValue*>(sp);
     context->argumentCount = n;
-    VMBuffer_Prepare(buffer);
-    context->handlers = buffer->m_handlers;
-    context->offsets = buffer->m_offsets;
+    if (buffer != context->buffer) {
+        // What the context keeps of the buffer stays as it is for a call into the same one.
+        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
+        context->buffer = buffer;
+        context->code = buffer->m_code;
+        context->codeLength = buffer->m_length;
+        context->handlers = buffer->m_handlers;
+        context->offsets = buffer->m_offsets;
+        context->ops = buffer->m_ops;
+    }
     context->index = context->offsets[context->position / 4];
     CurrentSelf = context->self;
     // A callee borrows the locals object it is given; without one it makes its own, released
-    // when it returns, unless its code is marked as using none.
-    if (locals != nullptr || (buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0) {
+    // when it returns, unless its code is marked as using none or reaches none.
+    if (locals != nullptr || (buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0 || !VM_NeedsLocals(buffer, context)) {
         context->locals = locals;
         context->localsBorrowed = 1;
     } else {

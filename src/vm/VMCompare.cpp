@@ -16,6 +16,7 @@
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMOperands.h"
+#include "vm/VMPlainNumbers.h"
 
 namespace {
 
@@ -162,44 +163,7 @@ int CompareTexts(const SetOperand& left, const SetOperand& right)
     return c < 0 ? -1 : c > 0 ? 1 : 0;
 }
 
-// The difference of two reals; two infinities (whose difference is NaN) count as equal.
-double RealDifference(double a, double b)
-{
-    const double d = a - b;
-    return std::isnan(d) && std::isinf(a) && std::isinf(b) ? 0.0 : d;
-}
-
-// The difference of two 64-bit integers as a real, without overflow: in 64 bits when it fits
-// there (every pair of 32-bit operands), else in 128.
-double IntegerDifference(int64_t a, int64_t b)
-{
-    int64_t difference;
-    if (!__builtin_sub_overflow(a, b, &difference)) return double(difference);
-    return double(static_cast<__int128>(a) - static_cast<__int128>(b));
-}
-
 enum class Outcome { Difference, Exact, NotComparable, ParseFailed };
-
-bool Decide(uint32_t kind, double d, double epsilon)
-{
-    if (std::isnan(d)) return false;
-    switch (kind) {
-    case 1:
-        return d < -epsilon;
-    case 2:
-        return d <= epsilon;
-    case 3:
-        return -epsilon <= d && d <= epsilon;
-    case 4:
-        return d < -epsilon || d > epsilon;
-    case 5:
-        return d >= -epsilon;
-    case 6:
-        return d > epsilon;
-    default:
-        return false;
-    }
-}
 
 int32_t TypedCompare(uint32_t kind, const SetOperand& left, const SetOperand& right)
 {
@@ -218,7 +182,7 @@ int32_t TypedCompare(uint32_t kind, const SetOperand& left, const SetOperand& ri
     };
     switch (Pair(left.work, right.work)) {
     case Pair(D, D):
-        diff = RealDifference(left.d, right.d);
+        diff = VM_RealDifference(left.d, right.d);
         break;
     case Pair(D, I):
     case Pair(D, L):
@@ -241,35 +205,35 @@ int32_t TypedCompare(uint32_t kind, const SetOperand& left, const SetOperand& ri
     case Pair(I, L):
     case Pair(L, I):
     case Pair(L, L):
-        diff = IntegerDifference(left.l, right.l);
+        diff = VM_IntegerDifference(left.l, right.l);
         break;
     case Pair(D, S):
     case Pair(F, S):
-        diff = RealDifference(left.d, real(right));
+        diff = VM_RealDifference(left.d, real(right));
         break;
     case Pair(S, D):
     case Pair(S, F):
-        diff = RealDifference(real(left), right.d);
+        diff = VM_RealDifference(real(left), right.d);
         break;
     case Pair(I, S):
     case Pair(L, S):
-        diff = IntegerDifference(left.l, int64(right));
+        diff = VM_IntegerDifference(left.l, int64(right));
         break;
     case Pair(S, I):
     case Pair(S, L):
-        diff = IntegerDifference(int64(left), right.l);
+        diff = VM_IntegerDifference(int64(left), right.l);
         break;
     case Pair(B, S):
-        diff = IntegerDifference(left.l, boolean(right));
+        diff = VM_IntegerDifference(left.l, boolean(right));
         break;
     case Pair(S, B):
-        diff = IntegerDifference(boolean(left), right.l);
+        diff = VM_IntegerDifference(boolean(left), right.l);
         break;
     case Pair(S, S):
         diff = CompareTexts(left, right);
         break;
     case Pair(kP, kP):
-        diff = IntegerDifference(left.l, right.l);
+        diff = VM_IntegerDifference(left.l, right.l);
         outcome = Outcome::Exact;
         break;
     case Pair(kE, kE):
@@ -285,9 +249,9 @@ int32_t TypedCompare(uint32_t kind, const SetOperand& left, const SetOperand& ri
     case Outcome::ParseFailed:
         return kind == 4 ? 1 : 0;
     case Outcome::Exact:
-        return Decide(kind, diff, 0.0) ? 1 : 0;
+        return VM_DecideDifference(kind, diff, 0.0) ? 1 : 0;
     default:
-        return Decide(kind, diff, Compare_GetEpsilon()) ? 1 : 0;
+        return VM_DecideDifference(kind, diff, Compare_GetEpsilon()) ? 1 : 0;
     }
 }
 

@@ -25,6 +25,8 @@
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMOperands.h"
+#include "vm/VMRunLoop.h"
 
 VMExecContext* g_VMCurrentContext = nullptr;
 
@@ -40,7 +42,6 @@ struct StackPool {
     int32_t freeCount = 0;
 } s_pool;
 
-uint64_t s_branches = 0;
 size_t s_nativeStackMargin = VM_NATIVE_STACK_MARGIN;
 int32_t s_stackLimit = VM_STACK_LIMIT;
 int32_t s_lastStackSize = 0;
@@ -48,7 +49,6 @@ int32_t s_localsInUse = 0;
 
 VMExecHooks s_hooks;
 VMDebuggerHooks s_debugHooks;
-int32_t s_debugInstructions = 0;
 
 uint8_t*& LinkOf(uint8_t* block)
 {
@@ -120,96 +120,11 @@ uint8_t* Grow(uint8_t* sp, VMExecContext* context)
     return sp + shift;
 }
 
-void Fetch(VMExecContext* context, VMHandler* handler)
-{
-    context->index = context->offsets[context->position / 4];
-    *handler = context->handlers[context->index];
-    ++context->index;
-}
-
 void SetUndefined(RValue* slot)
 {
     slot->SetRawPayload(0);
     slot->flags = 0;
     slot->kind = VALUE_UNDEFINED;
-}
-
-// The instruction to run at the context's position in the debugger's loop: the word there, after
-// the debugger has had its stop when a step ends here or the word is a breakpoint marker (it
-// then gives the replaced word back, which is read again). *stopped: the debugger stopped, and
-// re-arms its breakpoints once the instruction has run.
-uint32_t DebugWord(VMExecContext* context, bool* stopped)
-{
-    if (++s_debugInstructions > VM_DEBUG_SERVICE_INSTRUCTIONS) {
-        s_debugInstructions = 0;
-        s_debugHooks.service();
-    }
-    const uint8_t* at = context->code + context->position;
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    const bool marker = VM_OpcodeByte(word) == VM_BYTE_BREAK && (word & 0xFFFF) == VM_BREAK_STOP;
-    *stopped = false;
-    if (marker || s_debugHooks.stepStops(context)) {
-        *stopped = true;
-        s_debugHooks.stop(context, reinterpret_cast<uint64_t>(at), !marker);
-        std::memcpy(&word, at, 4);
-    }
-    return word;
-}
-
-// The run loop, one source for both: Debug false is the fast loop over the prepared tables (one
-// table read and one indirect call an instruction); Debug true is the debugger's, which takes each
-// handler from the opcode table by the word read, so breakpoint markers and steps reach the
-// debugger. From the context's position to the end of its code; the stack position after it.
-template <bool Debug>
-uint8_t* RunFrom(VMExecContext* context, uint8_t* sp)
-{
-    VMHandler handler = nullptr;
-    if constexpr (!Debug) Fetch(context, &handler);
-    for (;;) {
-        while (context->position < context->codeLength) {
-            if (sp < context->stackBlock + VM_STACK_MARGIN) {
-                sp = Grow(sp, context);
-                if (context->endedByError) break; // past the stack's limit
-            }
-            context->instructionPosition = context->position;
-            uint32_t word;
-            [[maybe_unused]] bool stopped = false;
-            if constexpr (Debug) {
-                word = DebugWord(context, &stopped);
-                handler = g_VMOpcodeTable[VM_HandlerIndexOf(word)];
-            } else {
-                std::memcpy(&word, context->code + context->position, 4);
-            }
-            const uint8_t* operand = context->code + context->position + 4;
-            context->position += int32_t(VM_InstructionLength(word));
-            sp = handler(word, sp, operand, context);
-            if constexpr (Debug) {
-                if (stopped) s_debugHooks.rearm();
-            }
-            // A throw that a try block takes: here, the code goes on at its catch or finally
-            // position; elsewhere, this activation's frames are gone and its run ends.
-            if (ExceptionHook.unwinding && !VM_ResumeAtHandler(context, &sp)) break;
-            if constexpr (!Debug) {
-                handler = context->handlers[context->index];
-                ++context->index;
-            }
-        }
-        if (context->callDepth == 0) return sp;
-        if (context->endedByError) {
-            // The error ends the whole activation: every call frame goes, its arguments released.
-            while (context->callDepth > 0) sp = VM::PopFrame(sp, context);
-            context->position = context->codeLength;
-            return sp;
-        }
-        // A function that ran off its end gives its caller a real 0.
-        sp = VM::PopFrame(sp, context) - 16;
-        RValue zero;
-        zero.flags = 0;
-        zero.SetReal(0.0);
-        std::memcpy(sp, &zero, 16);
-        if constexpr (!Debug) Fetch(context, &handler);
-    }
 }
 
 // A script exception that a handler raised goes to a try block of the running activations when
@@ -220,7 +135,7 @@ uint8_t* RunLoop(VMExecContext* context)
     uint8_t* sp = reinterpret_cast<uint8_t*>(context->frame);
     for (;;) {
         try {
-            return RunFrom<Debug>(context, sp);
+            return Debug ? VM_RunDebug(context, sp) : VM_RunFast(context, sp);
         } catch (const PTTWLException& thrown) {
             g_VMCurrentContext = context;
             if (!VM_ScanFramesForHandler()) throw;
@@ -308,10 +223,16 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     VMBuffer_Prepare(buffer);
     context.handlers = buffer->m_handlers;
     context.offsets = buffer->m_offsets;
-    // Without a given locals object the activation makes its own, which lives as long as it.
+    context.ops = buffer->m_ops;
+    // The debugger's loop while a debugger is attached, chosen once for the activation.
+    context.debugging = loop == Loop::Debug || s_debugHooks.attached();
+    // Without a given locals object the activation makes its own, which lives as long as it: when
+    // its code can reach one, or a debugger may look at it.
     if (locals == nullptr) {
-        context.locals = VM_MakeLocals(buffer->m_locals);
-        context.localsBorrowed = 0;
+        if (VM_NeedsLocals(buffer, &context)) {
+            context.locals = VM_MakeLocals(buffer->m_locals);
+            context.localsBorrowed = 0;
+        }
     } else {
         context.locals = locals;
         context.localsBorrowed = ownLocals ? 0 : 1;
@@ -338,8 +259,7 @@ void Run(Loop loop, VMBuffer* buffer, int32_t entry, const char* name, CCode* co
     } windUp{context};
     CurrentSelfScope owner(self);
 
-    // The debugger's loop while a debugger is attached, chosen once for the activation.
-    uint8_t* sp = loop == Loop::Debug || s_debugHooks.attached() ? RunLoop<true>(&context) : RunLoop<false>(&context);
+    uint8_t* sp = context.debugging ? RunLoop<true>(&context) : RunLoop<false>(&context);
     // An item left above the base frame is the result. The verifier types the item on top where
     // the code ends or returns; an error that ended the run leaves whatever was there, which is
     // not taken.
@@ -386,8 +306,8 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     }
     // The callee's with-blocks left open by a ret or exit inside their bodies end with it.
     if (!context->withLists.empty()) VM_FreeWithLists(context, reinterpret_cast<uint8_t*>(header));
-    VM_ReleaseLocals(context);
-    VM_FreeTryRecords(header);
+    if (context->localsBorrowed == 0) VM_ReleaseLocals(context);
+    if (header->tryRecord != nullptr) VM_FreeTryRecords(header);
     --context->callDepth;
     const int32_t calleeArguments = context->argumentCount;
     RValue* const calleeBase = context->argumentBase;
@@ -399,7 +319,6 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     context->codeObject = static_cast<CCode*>(header->callerCode);
     context->position = int32_t(header->returnPosition);
     context->entry = int32_t(header->callerEntry);
-    context->buffer = header->callerBuffer;
     context->name = header->callerName;
     context->spare = header->callerSpare;
     context->frame = header->callerFrameDistance < 0
@@ -407,12 +326,18 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
                          : reinterpret_cast<VMFrameHeader*>(end - header->callerFrameDistance);
     context->locals = header->callerLocals;
     context->localsBorrowed = int32_t(header->callerLocalsBorrowed);
-    context->code = context->buffer->m_code;
-    context->codeLength = context->buffer->m_length;
-    VMBuffer_Prepare(context->buffer);
-    context->handlers = context->buffer->m_handlers;
-    context->offsets = context->buffer->m_offsets;
-    context->index = context->offsets[context->position / 4];
+    VMBuffer* const buffer = header->callerBuffer;
+    if (buffer != context->buffer) {
+        // What the context keeps of the buffer stays as it is for a return into the same one.
+        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
+        context->buffer = buffer;
+        context->code = buffer->m_code;
+        context->codeLength = buffer->m_length;
+        context->handlers = buffer->m_handlers;
+        context->offsets = buffer->m_offsets;
+        context->ops = buffer->m_ops;
+    }
+    context->index = buffer->m_offsets[context->position / 4];
 
     for (int32_t i = 0; i < calleeArguments; ++i) {
         RValue_Free(&calleeBase[i]);
@@ -557,7 +482,7 @@ TWL_VM_HANDLER(VM_Branch)
     context->position += 4 * VM_BranchUnits(word) - 4;
     context->index = context->offsets[context->position / 4];
     // After the jump: a pump that ends the run (its position at the code's end) stays ended.
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    if (VM_CountBranch()) s_hooks.processMessages();
     return sp;
 }
 
@@ -567,7 +492,7 @@ TWL_VM_HANDLER(VM_BranchTrue)
     std::memcpy(&condition, sp, 4);
     sp += 4;
     if (condition != 0) return VM_Branch(word, sp, operand, context);
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    if (VM_CountBranch()) s_hooks.processMessages();
     return sp;
 }
 
@@ -577,7 +502,7 @@ TWL_VM_HANDLER(VM_BranchFalse)
     std::memcpy(&condition, sp, 4);
     sp += 4;
     if (condition == 0) return VM_Branch(word, sp, operand, context);
-    if ((++s_branches & (VM_BRANCHES_PER_PUMP - 1)) == 0) s_hooks.processMessages();
+    if (VM_CountBranch()) s_hooks.processMessages();
     return sp;
 }
 
@@ -588,18 +513,18 @@ TWL_VM_HANDLER(VM_Ret)
     if (VM_FirstType(word) == VM_TYPE_EMPTY)
         SetUndefined(&item);
     else
-        std::memcpy(&item, sp, 16); // the verifier lets ret return values only
+        item = VM_LoadValue(sp); // the verifier lets ret return values only
     if (context->callDepth == 0) {
         // The item stays on top for the activation to collect.
         if (VM_FirstType(word) == VM_TYPE_EMPTY) {
             sp -= 16;
-            std::memcpy(sp, &item, 16);
+            VM_StoreValue(sp, item);
         }
         context->position = context->codeLength;
         return sp;
     }
     sp = VM::PopFrame(sp, context) - 16;
-    std::memcpy(sp, &item, 16);
+    VM_StoreValue(sp, item);
     return sp;
 }
 
@@ -610,7 +535,7 @@ TWL_VM_HANDLER(VM_Exit)
         sp = VM::PopFrame(sp, context) - 16;
         RValue undefined;
         SetUndefined(&undefined);
-        std::memcpy(static_cast<void*>(sp), &undefined, 16); // the caller's slot may be 4-aligned
+        VM_StoreValue(sp, undefined); // the caller's slot may be 4-aligned
         return sp;
     }
     // exit at the outermost function gives nothing: the items left are dropped, so none of them
@@ -631,17 +556,12 @@ int32_t VM_PoolStacksFree()
 
 uint64_t VM_BranchCount()
 {
-    return s_branches;
+    return g_VMBranches;
 }
 
 void VM_SetBranchCountForTests(uint64_t count)
 {
-    s_branches = count;
-}
-
-void VM_SetDebugInstructionCountForTests(int32_t count)
-{
-    s_debugInstructions = count;
+    g_VMBranches = count;
 }
 
 int32_t VM_LastStackSize()

@@ -15,12 +15,13 @@
 #include <vector>
 
 #include "core/Hook.h"
+#include "vm/VMBuffer.h"
 #include "vm/VMInstruction.h"
 
 class CCode;
 class PTObjectBase;
-class VMBuffer;
 struct RValue;
+struct VMOp;
 
 constexpr int32_t VM_STACK_SIZE = 32768;
 constexpr int32_t VM_STACK_GROWTH = 16384;
@@ -113,8 +114,11 @@ struct VMExecContext {
     int32_t entry = 0;
     VMHandler* handlers = nullptr;
     int32_t* offsets = nullptr;
+    const VMOp* ops = nullptr; // the buffer's records for the run loops
     // Set when a suppressed runtime error ended the run: the item on top is then not the result.
     bool endedByError = false;
+    // The activation runs in the debugger's loop, whose stops show every function's locals.
+    bool debugging = false;
     // The arguments of the built-in a call instruction is running (the try hook's try point).
     uint8_t* builtinArguments = nullptr;
     // The lists of the with-blocks open in this activation, innermost last. popenv frees its own;
@@ -149,7 +153,11 @@ struct VMDebuggerHooks {
     Optional<void(VMExecContext* context, uint64_t address, bool step)> stop;
     // After the instruction a stop ran: the breakpoints are armed again.
     Optional<void()> rearm;
-    TWL_HOOK_FIELDS(attached, service, stepStops, stop, rearm)
+    // True while no instruction can stop the game (no breakpoint armed, no step, no pause
+    // request): the loop then runs as the fast one does, asking again after each handler and
+    // service. Empty: never, so every instruction is asked about.
+    Optional<bool()> quiet;
+    TWL_HOOK_FIELDS(attached, service, stepStops, stop, rearm, quiet)
 };
 VMDebuggerHooks& VMExec_DebuggerHooks();
 constexpr int32_t VM_DEBUG_SERVICE_INSTRUCTIONS = 20000;
@@ -183,6 +191,13 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
 // The code object of script index, through the hook or the game's script table; null for none.
 CCode* VM_ScriptCode(int32_t index);
 
+// Whether a function of the buffer's code gets a locals object of its own when it is given none:
+// when its code can reach one (VMBuffer::m_readsLocals), or the activation runs in the debugger's
+// loop. Code that reaches none runs without one.
+inline bool VM_NeedsLocals(const VMBuffer* buffer, const VMExecContext* context)
+{
+    return buffer->m_readsLocals || context->debugging;
+}
 // A new "Locals" object of count slots for an activation or a call that owns it; and the release
 // of the running function's locals object when it owns it (the context then has none).
 PTObjectBase* VM_MakeLocals(int32_t count);

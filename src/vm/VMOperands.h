@@ -48,12 +48,36 @@ constexpr int64_t VM_Wrap64(uint64_t bits)
 
 // ---- stack slots ----
 
+// Values go to the stack as two 8-byte halves (the payload, then the flags and kind words) and
+// come back the same way, and a value is taken field by field: each read then has the width of
+// the write it follows (a value's own fields are written one by one), so it is forwarded from
+// that write rather than waiting for it to reach the cache.
+inline void VM_StoreValue(uint8_t* at, const RValue& value)
+{
+    const uint64_t payload = uint64_t(value.RawPayload());
+    const uint64_t words = uint64_t(value.kind) << 32 | value.flags;
+    std::memcpy(at, &payload, 8);
+    std::memcpy(at + 8, &words, 8);
+}
+
+inline RValue VM_LoadValue(const uint8_t* at)
+{
+    uint64_t payload, words;
+    std::memcpy(&payload, at, 8);
+    std::memcpy(&words, at + 8, 8);
+    RValue value;
+    value.SetRawPayload(int64_t(payload));
+    value.flags = uint32_t(words);
+    value.kind = uint32_t(words >> 32);
+    return value;
+}
+
 // A 16-byte item of the value stack, which is only 4-aligned (items are packed without gaps):
 // loaded into an aligned value and stored back when the scope ends.
 class VMStackValue {
 public:
-    explicit VMStackValue(uint8_t* at) : m_at(at) { std::memcpy(static_cast<void*>(&m_value), at, 16); }
-    ~VMStackValue() { std::memcpy(m_at, static_cast<const void*>(&m_value), 16); }
+    explicit VMStackValue(uint8_t* at) : m_at(at), m_value(VM_LoadValue(at)) {}
+    ~VMStackValue() { VM_StoreValue(m_at, m_value); }
     VMStackValue(const VMStackValue&) = delete;
     VMStackValue& operator=(const VMStackValue&) = delete;
     RValue* get() { return &m_value; }
@@ -62,18 +86,6 @@ private:
     uint8_t* m_at;
     RValue m_value;
 };
-
-inline void VM_StoreValue(uint8_t* at, const RValue& value)
-{
-    std::memcpy(at, static_cast<const void*>(&value), 16);
-}
-
-inline RValue VM_LoadValue(const uint8_t* at)
-{
-    RValue value;
-    std::memcpy(static_cast<void*>(&value), at, 16);
-    return value;
-}
 
 // ---- operands ----
 

@@ -81,13 +81,6 @@ bool HasSlots(const PTObjectBase* object)
     return object != nullptr && object->m_slots != nullptr;
 }
 
-RValue LoadValue(const uint8_t* at)
-{
-    RValue value;
-    std::memcpy(static_cast<void*>(&value), at, 16);
-    return value;
-}
-
 // The object index of an instance; -1 for anything else (a struct, the global object).
 int32_t ObjectIndexOf(const PTObjectBase* instance)
 {
@@ -158,37 +151,21 @@ bool IsPlainNumber(const RValue& value)
     return value.kind < 32 && ((kPlain >> value.kind) & 1) != 0;
 }
 
-// A whole-member read of a struct or instance through the hint, as the general read gives it;
-// false when the general path must go.
+// A whole-member read or store through the instruction's hint (vm/VMVariables.h).
 bool ReadHinted(PTObjectBase* object, const Access& a, RValue* result)
 {
     if (a.hint == nullptr || a.chained || a.index != ARRAY_INDEX_NONE) return false;
-    RValue* member = HintedMember(object, a.id, a.hint);
+    const RValue* member = VM_MemberToRead(object, a.id, a.hint);
     if (member == nullptr) return false;
-    if (member->Kind() == VALUE_ARRAY && member->AsArray() != nullptr) Array_StampOwner(member->AsArray());
     RValue_Assign(result, member);
     return true;
 }
 
-// A whole-member store of a value that is no array over a member that is none, through the
-// hint, as the general store makes it; false when the general path must go (the rollback
-// layer's rule on managed instances among its cases).
 bool WriteHinted(PTObjectBase* object, const Access& a, const RValue* value)
 {
-    if (a.hint == nullptr || a.chained || a.index != ARRAY_INDEX_NONE || value->Kind() == VALUE_ARRAY) return false;
-    const VariableAccessHooks& hooks = VariableAccess_Hooks();
-    if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
-    RValue* member = HintedMember(object, a.id, a.hint);
-    if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
-    if (IsPlainNumber(*value)) {
-        RValue_Assign(member, value);
-        return true;
-    }
-    GCParentScope parent(object);
-    RValue_Assign(member, value);
-    return true;
+    return a.hint != nullptr && !a.chained && a.index == ARRAY_INDEX_NONE &&
+           VM_WriteMemberHinted(object, a.id, a.hint, value);
 }
-
 
 uint8_t* DecodeAccess(uint32_t word, uint8_t* sp, const uint8_t* operand, bool push, Access* access)
 {
@@ -223,7 +200,7 @@ PTObjectBase* HintedTarget(const Access& a, uint8_t** at, VMExecContext* context
     case VM_TARGET_OTHER:
         return context->other;
     case VM_TARGET_STACKTOP: {
-        const RValue target = LoadValue(*at);
+        const RValue target = VM_LoadValue(*at);
         if (target.Kind() != VALUE_OBJECT) return nullptr;
         *at += 16;
         return target.AsObject();
@@ -256,7 +233,7 @@ uint8_t* PopHinted(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExecCon
     Access a;
     uint8_t* at = DecodeAccess(word, sp, operand, false, &a);
     PTObjectBase* object = HintedTarget(a, &at, context);
-    RValue value = LoadValue(at);
+    RValue value = VM_LoadValue(at);
     if (object == nullptr || !WriteHinted(object, a, &value)) return nullptr;
     RValue_Free(&value);
     RValue undefined;
@@ -517,11 +494,11 @@ uint8_t* PushVariable(uint32_t word, uint8_t* sp, const uint8_t* operand, VMExec
     RValue_MakeUnset(targetValue.get());
     RValue_MakeUnset(key.get());
     if (a.target == VM_TARGET_STACKTOP) {
-        *targetValue.get() = LoadValue(sp);
+        *targetValue.get() = VM_LoadValue(sp);
         sp += 16;
     } else if (a.target == VM_TARGET_ELEMENT) {
-        *targetValue.get() = LoadValue(sp);
-        *key.get() = LoadValue(sp + 16);
+        *targetValue.get() = VM_LoadValue(sp);
+        *key.get() = VM_LoadValue(sp + 16);
         sp += 32;
     }
     uint8_t* const at = sp - 16;
@@ -600,6 +577,30 @@ PTObjectBase* ScriptStatics(const CCode* code)
 }
 
 } // namespace
+
+const RValue* VM_MemberToRead(PTObjectBase* object, int32_t id, uint32_t* hint)
+{
+    RValue* member = HintedMember(object, id, hint);
+    if (member != nullptr && member->Kind() == VALUE_ARRAY && member->AsArray() != nullptr)
+        Array_StampOwner(member->AsArray());
+    return member;
+}
+
+bool VM_WriteMemberHinted(PTObjectBase* object, int32_t id, uint32_t* hint, const RValue* value)
+{
+    if (value->Kind() == VALUE_ARRAY) return false;
+    const VariableAccessHooks& hooks = VariableAccess_Hooks();
+    if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
+    RValue* member = HintedMember(object, id, hint);
+    if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
+    if (IsPlainNumber(*value)) {
+        RValue_Assign(member, value);
+        return true;
+    }
+    GCParentScope parent(object);
+    RValue_Assign(member, value);
+    return true;
+}
 
 PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make)
 {
@@ -787,7 +788,7 @@ bool PoppedValue(uint32_t first, uint32_t type, uint8_t** at, RValue* value)
         return true;
     }
     case VM_TYPE_VARIABLE:
-        *value = LoadValue(p);
+        *value = VM_LoadValue(p);
         {
             RValue undefined;
             RValue_MakeUndefined(&undefined);
@@ -1070,11 +1071,11 @@ TWL_VM_HANDLER(VM_PopVariable)
     Access a;
     at = DecodeAccess(word, at, operand, false, &a);
     if (a.target == VM_TARGET_STACKTOP) {
-        *targetValue.get() = LoadValue(at);
+        *targetValue.get() = VM_LoadValue(at);
         at += 16;
     } else if (a.target == VM_TARGET_ELEMENT) {
-        *targetValue.get() = LoadValue(at);
-        *key.get() = LoadValue(at + 16);
+        *targetValue.get() = VM_LoadValue(at);
+        *key.get() = VM_LoadValue(at + 16);
         at += 32;
     }
     if (deleting) {
@@ -1139,7 +1140,7 @@ TWL_VM_HANDLER(VM_PopLocalFast)
         sp += 4;
     }
     if ((reference & VM_VARREF_IMMEDIATE_TARGET) == 0) sp += 4;
-    RValue value = LoadValue(sp);
+    RValue value = VM_LoadValue(sp);
     PTObjectBase* locals = context->locals;
     const int32_t slotIndex = int32_t(reference & VM_VARREF_ID_BITS) - VARIABLE_ID_FIRST_NAMED;
     RValue* slot = HasSlots(locals) && slotIndex >= 0 && slotIndex < locals->m_slotCount ? &locals->m_slots[slotIndex]

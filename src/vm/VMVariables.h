@@ -20,6 +20,7 @@
 #include <string>
 
 class PTObjectBase;
+struct RValue;
 struct VMExecContext;
 
 // The statics struct of the function the context runs, made when asked to.
@@ -29,6 +30,17 @@ PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make);
 // its locals object.
 PTObjectBase* VM_RunningStatics();
 PTObjectBase* VM_ScopeChainHead();
+
+// A whole member of a struct or instance to read (its array, when it holds one, stamped with its
+// owner as a read does; the reader copies it) or to store a value into, through hint, a guess at
+// where its member map holds id that is renewed when wrong: as the general read and store take
+// them, or null and false (nothing changed) where the general path must go: an object that keeps
+// its members in a slot array, an instance's built-in variable, a member absent, unset or an
+// accessor, an array stored or replaced, the rollback layer's managed-instance rule on. The push
+// and pop handlers try these first for their instruction's hint; so do the run loops' member
+// forms for their record's.
+const RValue* VM_MemberToRead(PTObjectBase* object, int32_t id, uint32_t* hint);
+bool VM_WriteMemberHinted(PTObjectBase* object, int32_t id, uint32_t* hint, const RValue* value);
 
 // The integer key of a -10 element access: the payload as a double, truncated; NaN and values
 // beyond the 32-bit range give an index every array refuses.

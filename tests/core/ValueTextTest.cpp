@@ -34,6 +34,8 @@ TEST(ValueText, Scalars)
         {"small negative real", TV::Real(-0.25), "-0.25"},
         {"1e15 is whole", TV::Real(1e15), "1000000000000000"},
         {"1e20 is beyond 64 bits", TV::Real(1e20), "100000000000000000000.00"},
+        {"the smallest int64 is whole", TV::Real(-9223372036854775808.0), "-9223372036854775808"},
+        {"2^63 is beyond 64 bits", TV::Real(9223372036854775808.0), "9223372036854775808.00"},
         {"negative zero", TV::Real(-0.0), "0"},
         {"NaN", TV::Real(std::nan("")), "NaN"},
         {"inf", TV::Real(INF), "inf"},

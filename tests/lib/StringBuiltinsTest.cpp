@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -242,6 +243,18 @@ TEST_F(StringBuiltinsTest, CaseMappingUsesUnicodeLettersWithoutTouchingTheProces
     EXPECT_STREQ(std::setlocale(LC_ALL, nullptr), "C");
 }
 
+namespace {
+
+// "%.2f" of d, as the conversion of a real that is not whole writes it.
+std::string Fixed2(double d)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "%.2f", d);
+    return text;
+}
+
+} // namespace
+
 TEST_F(StringBuiltinsTest, FormatAndConversion)
 {
     ExpectTexts({
@@ -252,6 +265,15 @@ TEST_F(StringBuiltinsTest, FormatAndConversion)
         {"string_format", {R(1.5), R(-4), R(-1)}, "2"},
         {"string", {R(2)}, "2"},
         {"string", {R(2.5)}, "2.50"},
+        {"string", {R(-0.0)}, "0"},
+        {"string", {R(-9223372036854775808.0)}, "-9223372036854775808"},
+        {"string", {R(9223372036854775808.0)}, "9223372036854775808.00"},
+        {"string", {R(1e300)}, Fixed2(1e300)},
+        {"string", {R(-1.0 / 0.0)}, "-inf"},
+        {"string", {TV::Int32(-2147483647 - 1)}, "-2147483648"},
+        {"string", {TV::Int32(7)}, "7"},
+        {"string", {TV::Int64(-9223372036854775807LL - 1)}, "-9223372036854775808"},
+        {"string", {TV::Int64(9223372036854775807LL)}, "9223372036854775807"},
         {"string", {TV::Undefined()}, "undefined"},
         {"string", {TV::Bool(1)}, "1"},
         {"string", {Array({R(1), Str("a")})}, "[ 1,\"a\" ]"},

@@ -70,6 +70,7 @@ struct Seen {
     std::vector<double> argumentReals;
     std::vector<RValueKind> argumentKinds;
     PTObjectBase* scope = nullptr; // the scope link of the running function's locals object
+    bool hasLocals = false;        // the running function has a locals object
     // Results the probe gives first, in order; then 40 + its argument count.
     std::vector<double> queued;
 } s_seen;
@@ -85,6 +86,7 @@ TWL_BUILTIN(F_VMTestProbe)
     s_seen.argumentBase = g_VMCurrentContext->argumentBase;
     s_seen.argumentCount = g_VMCurrentContext->argumentCount;
     s_seen.scope = g_VMCurrentContext->locals != nullptr ? g_VMCurrentContext->locals->m_previous : nullptr;
+    s_seen.hasLocals = g_VMCurrentContext->locals != nullptr;
     s_seen.argumentReals.clear();
     s_seen.argumentKinds.clear();
     for (int32_t i = 0; i < s_seen.argumentCount; ++i) {
@@ -415,6 +417,48 @@ TEST_F(VMScriptCallTest, CallvCallsTheFunctionValueOnTopWithTheArgumentsBelowThe
 // local of the same id, through the general store (pop.v.i) and the prepared one (pop.v.v with
 // its operand). A callee marked as using no locals object has none: the prepared store drops the
 // value, and its read gives the caller's local untouched.
+TEST_F(VMScriptCallTest, AFunctionWhoseCodeReachesNoLocalsRunsWithoutALocalsObject)
+{
+    const uint32_t probe = uint32_t(ProbeId());
+    constexpr uint32_t v = VM_TYPE_VARIABLE, i = VM_TYPE_INT;
+    const uint32_t local = uint32_t(VARIABLE_ID_FIRST_NAMED) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+    struct Case {
+        const char* name;
+        bool readsLocal;
+        bool debugger;
+        bool hasLocals;
+    } cases[] = {
+        {"no local read", false, false, false},
+        {"a push.l", true, false, true},
+        {"no local read, in the debugger's loop", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The callee: the probe, then push.l of its local or a constant, returned.
+        Code callee;
+        callee.Add(Call(0)).Add(probe).Add(Word(0x9E, v));
+        if (c.readsLocal)
+            callee.Add(Word(0xC1, v)).Add(local);
+        else
+            callee.Add(Word(0x84, i, 0, 3)).Add(Word(0x07, i, v));
+        callee.Add(Word(0x9C, v));
+        Define(2, std::move(callee), 0, 1);
+        Code caller;
+        caller.Add(Call(0)).Add(100002u).Add(Word(0x9C, v));
+        VMBuffer buffer(caller.Bytes(), caller.Length(), 0, 0);
+        RValue result = Real(7);
+        // Errors suppressed: the callee's local was never set, which push.l reports.
+        ErrorSuppressionScope suppressed;
+        if (c.debugger)
+            VM::ExecDebug(&buffer, 0, "caller", nullptr, nullptr, &result, nullptr, false, 0, nullptr);
+        else
+            VM::Exec(&buffer, 0, "caller", nullptr, nullptr, &result, nullptr, 0, nullptr);
+        EXPECT_EQ(s_seen.hasLocals, c.hasLocals);
+        EXPECT_EQ(VM_LocalsInUse(), 0);
+        RValue_Free(&result);
+    }
+}
+
 TEST_F(VMScriptCallTest, EachActivationAndCallKeepsLocalsOfItsOwn)
 {
     const uint32_t probe = uint32_t(ProbeId());

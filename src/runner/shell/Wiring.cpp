@@ -899,6 +899,7 @@ void WireDebugger()
     interpreter.stepStops = Debug_StepStops;
     interpreter.stop = Debug_StopAt;
     interpreter.rearm = Debug_ArmBreakpoints;
+    interpreter.quiet = Debug_InterpreterQuiet;
     Debug_SetMarkerArming(true);
 }
 
