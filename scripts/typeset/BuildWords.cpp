@@ -24,9 +24,8 @@ int32_t ClassCode(const Value& bidi)
 struct WordPass {
     PTObjectBase* self;
     PTObjectBase* other;
-    int32_t glyphGrid;
-    int32_t wordGrid;
-    Value wordGridValue;
+    GenTable& glyphs;
+    GenTable& words;
     int32_t wordRows;
     int32_t wordCount = 0;
     int32_t first = 0;
@@ -34,18 +33,13 @@ struct WordPass {
     Value wordClass = Undefined();
     Value pen = Real(0);
 
-    Value Glyph(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
-    void SetWord(int32_t column, const Value& value) { DsGridSet_Fast(wordGrid, wordCount, column, value); }
-    void Region(const Function& function, int32_t column, const Value& value)
-    {
-        const Value glyphs = Real(glyphGrid);
-        Call(function, self, other, glyphs, Real(first), Real(column), Real(last), Real(column), value);
-    }
+    Value Glyph(int32_t row, int32_t column) const { return glyphs.Get(row, column); }
+    void SetWord(int32_t column, const Value& value) { words.Set(wordCount, column, value); }
 
     // Opens the word row at wordCount for a word whose first glyph is i, of class k.
     void Open(int32_t i, const Value& k)
     {
-        wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, wordCount, wordRows);
+        wordRows = words.ReserveRow(wordCount, wordRows);
         SetWord(W::GLYPH_START, Real(i));
         SetWord(W::BIDI_RAW, k);
         const int32_t code = ClassCode(k);
@@ -57,18 +51,17 @@ struct WordPass {
         last = j;
         const Value width = Call(f_abs, self, other, pen);
         if (wordClass == Int64(TypesetBidi::R2L_ARABIC)) {
-            Region(f_ds_grid_add_region, G::X, width);
-            Region(f_ds_grid_set_region, G::CHARACTER_INDEX, Real(first));
+            glyphs.AddRegion(first, last, G::X, width.ToReal());
+            glyphs.SetRegion(first, last, G::CHARACTER_INDEX, double(first));
             SetWord(W::BIDI, Int64(TypesetBidi::R2L));
         } else {
             if (wordClass == Int64(TypesetBidi::DEVANAGARI))
-                Region(f_ds_grid_set_region, G::CHARACTER_INDEX, Real(first));
-            if (wordClass == Int64(TypesetBidi::R2L)) Region(f_ds_grid_add_region, G::X, width);
+                glyphs.SetRegion(first, last, G::CHARACTER_INDEX, double(first));
+            if (wordClass == Int64(TypesetBidi::R2L)) glyphs.AddRegion(first, last, G::X, width.ToReal());
         }
         SetWord(W::GLYPH_END, Real(last));
         SetWord(W::WIDTH, width);
-        SetWord(W::HEIGHT, Call(f_ds_grid_get_max, self, other, Real(glyphGrid), Real(first), Real(G::FONT_HEIGHT),
-                                Real(last), Real(G::FONT_HEIGHT)));
+        SetWord(W::HEIGHT, Real(glyphs.MaxOf(first, last, G::FONT_HEIGHT)));
         ++wordCount;
     }
 
@@ -85,13 +78,13 @@ struct WordPass {
     {
         const Value advance = Glyph(i, G::SEPARATION);
         if (wordClass < Int64(TypesetBidi::R2L)) {
-            DsGridSet_Fast(glyphGrid, i, G::X, Glyph(i, G::X) + pen);
+            glyphs.Set(i, G::X, Glyph(i, G::X) + pen);
             pen += advance;
-            DsGridSet_Fast(glyphGrid, i, G::CHARACTER_INDEX, Real(i));
+            glyphs.SetNumber(i, G::CHARACTER_INDEX, double(i));
         } else {
             pen -= advance;
-            DsGridSet_Fast(glyphGrid, i, G::X, Glyph(i, G::X) + pen);
-            if (wordClass == Int64(TypesetBidi::R2L)) DsGridSet_Fast(glyphGrid, i, G::CHARACTER_INDEX, Real(i));
+            glyphs.Set(i, G::X, Glyph(i, G::X) + pen);
+            if (wordClass == Int64(TypesetBidi::R2L)) glyphs.SetNumber(i, G::CHARACTER_INDEX, double(i));
         }
     }
 
@@ -107,7 +100,7 @@ struct WordPass {
         for (int32_t g = first; g < i; ++g) {
             Value x = Glyph(g, G::X) + relaid;
             relaid -= Glyph(g, G::SEPARATION);
-            DsGridSet_Fast(glyphGrid, g, G::X, x + relaid);
+            glyphs.Set(g, G::X, x + relaid);
         }
         pen = relaid;
     }
@@ -144,10 +137,8 @@ TWL_SCRIPT(__typeset_gen_4_build_words)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
-    WordPass p{
-        self, other, LayoutGridId(state, n___glyph_grid), LayoutGridId(state, n___word_grid), Get(state, n___word_grid),
-        0};
-    p.wordRows = Call(f_ds_grid_width, self, other, p.wordGridValue).ToInt32();
+    GeneratorTables& tables = Generator_Tables();
+    WordPass p{self, other, tables.glyphs.Rows(), tables.words, tables.words.Width()};
     const int32_t glyphCount = Get(state, n___glyph_count).ToInt32();
     const Value overallBidi = Get(state, n___overall_bidi);
     frame.Line(4);
@@ -216,7 +207,7 @@ TWL_SCRIPT(__typeset_gen_4_build_words)
         p.Close(glyphCount - 1);
     }
     frame.Line(18);
-    p.wordRows = GeneratorGrid_ReserveRow(self, other, p.wordGridValue, p.wordCount, p.wordRows);
+    p.wordRows = p.words.ReserveRow(p.wordCount, p.wordRows);
     const Value end = Real(p.last + 1);
     p.SetWord(W::GLYPH_START, end);
     p.SetWord(W::GLYPH_END, end);

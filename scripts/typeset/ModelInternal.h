@@ -51,6 +51,7 @@ TWL_NAME(right);
 TWL_NAME(bottom);
 
 // The page's members, in the order its constructor sets them, and its method.
+TWL_NAME(__glyph_grid);
 TWL_NAME(__created_frame);
 TWL_NAME(__vertex_buffer_array);
 TWL_NAME(__texture_to_vertex_buffer_dict);
@@ -140,13 +141,30 @@ constexpr int32_t BILINEAR = 8;
 constexpr int32_t SIZE = 9;
 } // namespace TypesetVertexBufferRecord
 
-// __TYPESET_GEN_VBUFF_POS: the columns of the vertex-position grid, a glyph row's quad corners.
+// __TYPESET_GEN_VBUFF_POS: the corners of a glyph row's quad, which the vertex-position grid held
+// once: its x and y, and those plus its quad's width and height.
 namespace TypesetGenVbuffPos {
 constexpr int32_t LEFT = 0;
 constexpr int32_t TOP = 1;
 constexpr int32_t RIGHT = 2;
 constexpr int32_t BOTTOM = 3;
 } // namespace TypesetGenVbuffPos
+
+// Corner corner of glyph row row's quad.
+inline double GlyphQuadCorner(const GenTable& glyphs, int32_t row, int32_t corner)
+{
+    namespace G = TypesetGenGlyph;
+    switch (corner) {
+    case TypesetGenVbuffPos::LEFT:
+        return glyphs.Number(row, G::X);
+    case TypesetGenVbuffPos::TOP:
+        return glyphs.Number(row, G::Y);
+    case TypesetGenVbuffPos::RIGHT:
+        return glyphs.Number(row, G::X) + glyphs.Number(row, G::WIDTH);
+    default:
+        return glyphs.Number(row, G::Y) + glyphs.Number(row, G::HEIGHT);
+    }
+}
 
 // The model's and the page's messages.
 inline const twl::Value& kPageIndex = "Page index "_s;
@@ -201,12 +219,12 @@ private:
     double m_previousY = -kLayoutInfinity;
 };
 
-// The region tracker and the event filer of stage 9: region records and their line boxes, and
-// events by position, on the page being written.
+// The region tracker and the event filer of stage 9: region records and their line boxes (from
+// the glyph rows' quads), and events by position, on the page being written.
 class RegionTracker {
 public:
-    RegionTracker(PTObjectBase* self, PTObjectBase* other, const twl::Value& vbuffPosGrid)
-        : m_self(self), m_other(other), m_grid(vbuffPosGrid)
+    RegionTracker(PTObjectBase* self, PTObjectBase* other, const GenTable& glyphs)
+        : m_self(self), m_other(other), m_glyphs(glyphs)
     {}
     void Control(const twl::Value& value, int32_t row, const twl::Value& page);
     void LineBreak(int32_t row, int32_t end);
@@ -220,7 +238,7 @@ private:
 
     PTObjectBase* m_self;
     PTObjectBase* m_other;
-    twl::Value m_grid;
+    const GenTable& m_glyphs;
     twl::Value m_name = twl::Undefined();
     twl::Value m_start = twl::Undefined();
     twl::Value m_boxStart = twl::Undefined();

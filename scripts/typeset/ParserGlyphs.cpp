@@ -18,50 +18,33 @@ void Remember(Parser& p, int64_t code)
     p.glyphPrev = code;
 }
 
-// The columns a font's row does not fill: character index 0, no sprite.
-void WriteNoSprite(int32_t grid, int32_t row)
-{
-    DsGridSet_Fast(grid, row, G::CHARACTER_INDEX, Real(0));
-    DsGridSet_Fast(grid, row, G::SPRITE_INDEX, Real(-1));
-    DsGridSet_Fast(grid, row, G::IMAGE_INDEX, Real(0));
-    DsGridSet_Fast(grid, row, G::IMAGE_SPEED, Real(0));
-}
-
 } // namespace
 
 void typeset::Parser_ReserveGlyphRow(Parser& p)
 {
-    p.glyphRows = GeneratorGrid_ReserveRow(p.self, p.other, p.glyphGrid, p.glyphCount, p.glyphRows);
+    p.glyphRows = p.tables->glyphs.ReserveRow(p.glyphCount, p.glyphRows);
 }
 
 void typeset::Parser_WriteMadeRow(Parser& p, const MadeRow& row, int64_t code)
 {
     Parser_ReserveGlyphRow(p);
-    const int32_t grid = p.glyphGrid.ToInt32();
+    GlyphTable& glyphs = p.tables->glyphs;
+    GenTable& rows = glyphs.Rows();
     const int32_t x = p.glyphCount;
-    DsGridSet_Fast(grid, x, G::UNICODE, row.unicode);
-    DsGridSet_Fast(grid, x, G::BIDI, Int64(row.bidi));
-    DsGridSet_Fast(grid, x, G::X, Real(0));
-    DsGridSet_Fast(grid, x, G::Y, Real(0));
-    DsGridSet_Fast(grid, x, G::WIDTH, row.width);
-    DsGridSet_Fast(grid, x, G::HEIGHT, row.height);
-    DsGridSet_Fast(grid, x, G::FONT_HEIGHT, row.fontHeight);
-    DsGridSet_Fast(grid, x, G::SEPARATION, row.separation);
-    DsGridSet_Fast(grid, x, G::LEFT_OFFSET, Real(0));
-    DsGridSet_Fast(grid, x, G::SCALE, Real(1));
-    DsGridSet_Fast(grid, x, G::TEXTURE, row.texture);
-    DsGridSet_Fast(grid, x, G::QUAD_U0, Real(0));
-    DsGridSet_Fast(grid, x, G::QUAD_U1, row.u1);
-    DsGridSet_Fast(grid, x, G::QUAD_V0, Real(0));
-    DsGridSet_Fast(grid, x, G::QUAD_V1, row.v1);
-    DsGridSet_Fast(grid, x, G::MSDF_PXRANGE, Undefined());
-    DsGridSet_Fast(grid, x, G::MSDF_THICKNESS_OFFSET, Undefined());
-    DsGridSet_Fast(grid, x, G::BILINEAR, Undefined());
-    DsGridSet_Fast(grid, x, G::CONTROL_COUNT, Real(p.controlCount));
-    DsGridSet_Fast(grid, x, G::CHARACTER_INDEX, Real(0));
-    DsGridSet_Fast(grid, x, G::SPRITE_INDEX, row.sprite);
-    DsGridSet_Fast(grid, x, G::IMAGE_INDEX, row.image);
-    DsGridSet_Fast(grid, x, G::IMAGE_SPEED, row.imageSpeed);
+    rows.Set(x, G::UNICODE, row.unicode);
+    rows.Set(x, G::BIDI, Int64(row.bidi));
+    rows.SetNumber(x, G::X, 0);
+    rows.SetNumber(x, G::Y, 0);
+    rows.Set(x, G::WIDTH, row.width);
+    rows.Set(x, G::HEIGHT, row.height);
+    rows.Set(x, G::FONT_HEIGHT, row.fontHeight);
+    rows.Set(x, G::SEPARATION, row.separation);
+    rows.SetNumber(x, G::LEFT_OFFSET, 0);
+    rows.SetNumber(x, G::SCALE, 1);
+    rows.SetNumber(x, G::CONTROL_COUNT, double(p.controlCount));
+    rows.SetNumber(x, G::CHARACTER_INDEX, 0);
+    glyphs.SetLook(x, Generator_MadeLook(p.self, p.other, p.textures, row.texture, row.u1, row.v1, row.sprite,
+                                         row.image, row.imageSpeed));
     ++p.glyphCount;
     p.glyphPrevArabicJoinNext = false;
     Remember(p, code);
@@ -94,12 +77,12 @@ void typeset::Parser_GlyphWrite(Parser& p)
     PTObjectBase* self = p.self;
     PTObjectBase* other = p.other;
     const Value write = Int64(p.glyphWrite);
-    Value index = Call(f_ds_map_find_value, self, other, p.fontGlyphsMap, write);
+    Value index = Generator_FontGlyph(self, other, p.fontGlyphsMap, p.glyphWrite);
     if (index.IsUndefined()) {
         Trace(self, other,
               kNoGlyphData + Call(f_string, self, other, write) + kOpenBracketSpaced + Call(f_chr, self, other, write) +
                   kInFont + Call(f_string, self, other, p.fontName) + kQuote);
-        index = Call(f_ds_map_find_value, self, other, p.fontGlyphsMap, Real(63));
+        index = Generator_FontGlyph(self, other, p.fontGlyphsMap, 63);
         if (index.IsUndefined()) {
             Trace(self, other,
                   kNoMissingGlyph + Call(f_string, self, other, Real(63)) + kOpenBracketSpaced + kQuestionMark +
@@ -108,16 +91,18 @@ void typeset::Parser_GlyphWrite(Parser& p)
         }
     }
     Parser_ReserveGlyphRow(p);
-    const int32_t grid = p.glyphGrid.ToInt32();
-    Call(f_ds_grid_set_grid_region, self, other, p.glyphGrid, p.fontGlyphDataGrid, index,
-         Real(TypesetGlyphColumn::UNICODE), index, Real(TypesetGlyphColumn::BILINEAR), Real(p.glyphCount), Real(0));
-    DsGridSet_Fast(grid, p.glyphCount, G::CONTROL_COUNT, Real(p.controlCount));
-    WriteNoSprite(grid, p.glyphCount);
+    GlyphTable& glyphs = p.tables->glyphs;
+    // The font's row copied (a row the font's grid lacks copies nothing), then the columns it
+    // does not fill: character index 0, no sprite (the font row's look has none).
+    if (const FontGlyphRow* font = Generator_FontRow(self, other, p.textures, p.fontGlyphDataGrid, index))
+        Generator_WriteFontRow(glyphs, p.glyphCount, *font);
+    glyphs.SetNumber(p.glyphCount, G::CONTROL_COUNT, double(p.controlCount));
+    glyphs.SetNumber(p.glyphCount, G::CHARACTER_INDEX, 0);
     const int64_t key = ((p.glyphWrite & 0xFFFF) << 16) | (p.glyphPrev & 0xFFFF);
-    const Value kerning = Call(f_ds_map_find_value, self, other, p.fontKerningMap, Int64(key));
+    const Value kerning = Generator_Kerning(self, other, p.fontKerningMap, key);
     if (!kerning.IsUndefined() && p.glyphCount > 0) {
         const int32_t previous = p.glyphCount - 1;
-        DsGridSet_Fast(grid, previous, G::SEPARATION, DsGridGet_Fast(grid, previous, G::SEPARATION) + kerning);
+        glyphs.Rows().Set(previous, G::SEPARATION, glyphs.Rows().Get(previous, G::SEPARATION) + kerning);
     }
     ++p.glyphCount;
     Remember(p, p.glyphWrite);
@@ -144,8 +129,11 @@ void typeset::Parser_Character(Parser& p)
 
 void typeset::Parser_ScaleFlush(Parser& p)
 {
-    if (p.stateScale != Real(1))
-        Call(f_ds_grid_multiply_region, p.self, p.other, p.glyphGrid, p.stateScaleStart, Real(G::X), Real(p.glyphCount),
-             Real(G::SCALE), p.stateScale);
+    if (p.stateScale != Real(1)) {
+        GenTable& rows = p.tables->glyphs.Rows();
+        const double scale = p.stateScale.ToReal();
+        for (int32_t column = G::X; column <= G::SCALE; ++column)
+            rows.MultiplyRegion(p.stateScaleStart.ToInt32(), p.glyphCount, column, scale);
+    }
     p.stateScaleStart = Real(p.glyphCount);
 }

@@ -87,7 +87,8 @@ struct Quad {
 struct VertexWriter {
     PTObjectBase* self;
     PTObjectBase* other;
-    int32_t glyphGrid;
+    const GlyphTable& glyphs;
+    Value textures;
     Value page;
     bool swapColours;
     BezierPlacement curve;
@@ -104,7 +105,7 @@ struct VertexWriter {
     Value lastTexture = Undefined();
     double bufferIndex = 0;
 
-    Value Glyph(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
+    Value Glyph(int32_t row, int32_t column) const { return glyphs.Get(row, column, textures); }
 
     double PlatformColour(const Value& value) const
     {
@@ -163,10 +164,10 @@ struct VertexWriter {
         }
     }
 
-    // A glyph's or a surface's quad: its corners from the vertex-position grid.
-    void WriteRowQuad(int32_t row, int32_t positions)
+    // A glyph's or a surface's quad: its corners from its row.
+    void WriteRowQuad(int32_t row)
     {
-        const auto corner = [&](int32_t column) { return DsGridGet_Fast(positions, row, column).ToReal(); };
+        const auto corner = [&](int32_t column) { return GlyphQuadCorner(glyphs.Rows(), row, column); };
         const Quad q{corner(P::LEFT),
                      corner(P::TOP),
                      corner(P::RIGHT),
@@ -272,39 +273,22 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
-    const Value glyphGridValue = Get(state, n___glyph_grid);
+    const GlyphTable& glyphs = Generator_Tables().glyphs;
     const Value controlGridValue = Get(state, n___control_grid);
-    const Value positionsValue = Get(state, n___vbuff_pos_grid);
     const Value element = Get(state, n___element);
-    const Value glyphCount = Get(state, n___glyph_count);
-    GeneratorGrid_Reserve(self, other, positionsValue, glyphCount.ToInt32() + 1);
     frame.Line(4);
-    const Value zero = Real(0), last = glyphCount - Real(1);
-    const Value gx = Real(G::X), gy = Real(G::Y);
-    Call(f_ds_grid_set_grid_region, self, other, positionsValue, glyphGridValue, zero, gx, last, gy, zero,
-         Real(P::LEFT));
-    frame.Line(5);
-    Call(f_ds_grid_set_grid_region, self, other, positionsValue, glyphGridValue, zero, gx, last, gy, zero,
-         Real(P::RIGHT));
-    frame.Line(6);
-    Call(f_ds_grid_add_grid_region, self, other, positionsValue, glyphGridValue, zero, Real(G::WIDTH), last,
-         Real(G::WIDTH), zero, Real(P::RIGHT));
-    frame.Line(7);
-    Call(f_ds_grid_add_grid_region, self, other, positionsValue, glyphGridValue, zero, Real(G::HEIGHT), last,
-         Real(G::HEIGHT), zero, Real(P::BOTTOM));
+    // Lines 4 to 7: the vertex-position grid's rows are the glyph rows' quads (GlyphQuadCorner).
 
     frame.Line(8);
     bool swapColours = true;
     const Value osType = GetGlobal(n_os_type);
     for (double native : kNativeColourPlatforms)
         if (osType == Real(native)) swapColours = false;
-    VertexWriter w{self, other, glyphGridValue.ToInt32(), Undefined(), swapColours, {}};
+    VertexWriter w{self, other, glyphs, Get(state, n___texture_array), Undefined(), swapColours, {}};
     w.curve.Start(Get(state, n___bezier_lengths_array), self, other);
-    RegionTracker regions(self, other, positionsValue);
+    RegionTracker regions(self, other, glyphs.Rows());
     frame.Line(9);
-    const int32_t glyphGrid = glyphGridValue.ToInt32();
     const int32_t controlGrid = controlGridValue.ToInt32();
-    const int32_t positions = positionsValue.ToInt32();
     int64_t controlIndex = 0;
 
     frame.Line(10);
@@ -323,11 +307,10 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
         w.CountPage(i, rows);
         for (int64_t r = 0; r < rows; ++r, ++i) {
             frame.Line(16);
-            const Value z = DsGridGet_Fast(glyphGrid, i, G::CHARACTER_INDEX);
+            const Value z = glyphs.Rows().Get(i, G::CHARACTER_INDEX);
             w.z = z.ToReal();
             frame.Line(17);
-            const int64_t controls = RepeatCount(DsGridGet_Fast(glyphGrid, i, G::CONTROL_COUNT) -
-                                                 Real(double(controlIndex)));
+            const int64_t controls = RepeatCount(glyphs.Rows().Get(i, G::CONTROL_COUNT) - Real(double(controlIndex)));
             for (int64_t k = 0; k < controls; ++k, ++controlIndex) {
                 const int32_t c = int32_t(controlIndex);
                 const Value type = DsGridGet_Fast(controlGrid, c, C::TYPE);
@@ -347,13 +330,13 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
                 }
             }
             frame.Line(18);
-            const Value code = DsGridGet_Fast(glyphGrid, i, G::UNICODE);
+            const Value code = glyphs.Rows().Get(i, G::UNICODE);
             if (code == Real(-1)) {
                 frame.Line(19);
                 w.WriteSprite(i);
             } else if (code == Real(-2)) {
                 frame.Line(20);
-                w.WriteRowQuad(i, positions);
+                w.WriteRowQuad(i);
             } else if (code == Real(0)) {
                 frame.Line(21);
                 regions.LineBreak(i, i - 1);
@@ -362,7 +345,7 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
                 regions.LineBreak(i, i);
             } else if (code > Real(32) && code != Real(160) && code != Real(8203)) {
                 frame.Line(23);
-                w.WriteRowQuad(i, positions);
+                w.WriteRowQuad(i);
             }
         }
         frame.Line(26);

@@ -25,14 +25,10 @@ using WriteVbuffs = ModelTest;
 const Function vertexGetNumber("vertex_get_number");
 const Function vertexGetBufferSize("vertex_get_buffer_size");
 
-Value GlyphGrid()
-{
-    return Get(ParserTest::State(), n___glyph_grid);
-}
-
 void SetGlyph(int32_t row, int32_t column, const Value& value)
 {
-    DsGridSet_Fast(GlyphGrid(), Real(row), Real(column), value);
+    Generator_Tables().glyphs.Set(GlobalObject, GlobalObject, row, column, value,
+                                  Get(ParserTest::State(), n___texture_array));
 }
 
 // Stage 9 again on the model's pages after edit changed the glyph rows the build left: the pages'
@@ -273,15 +269,19 @@ Lines RegionTexts(const Value& page)
     return texts;
 }
 
-// The box of glyph rows from to to (either order), as the vertex-position grid holds them.
+// The box of glyph rows from to to (either order): the least left and top and the greatest
+// right and bottom of their quads.
 std::string BoxText(int32_t from, int32_t to)
 {
-    const Value grid = Get(ParserTest::State(), n___vbuff_pos_grid);
-    const auto extreme = [&](const Function& f, int32_t column) {
-        return TypesetTest::Run(f, grid, Real(from), Real(column), Real(to), Real(column)).ToText();
+    const GenTable& glyphs = Generator_Tables().glyphs.Rows();
+    const auto extreme = [&](bool least, int32_t corner) {
+        double best = GlyphQuadCorner(glyphs, std::min(from, to), corner);
+        for (int32_t row = std::min(from, to); row <= std::max(from, to); ++row)
+            best = least ? std::min(best, GlyphQuadCorner(glyphs, row, corner))
+                         : std::max(best, GlyphQuadCorner(glyphs, row, corner));
+        return Real(best).ToText();
     };
-    return " (" + extreme(f_ds_grid_get_min, 0) + "," + extreme(f_ds_grid_get_min, 1) + " " +
-           extreme(f_ds_grid_get_max, 2) + "," + extreme(f_ds_grid_get_max, 3) + ")";
+    return " (" + extreme(true, 0) + "," + extreme(true, 1) + " " + extreme(false, 2) + "," + extreme(false, 3) + ")";
 }
 
 TEST_F(WriteVbuffs, RegionsRecordTheirGlyphsAndABoxALine)
@@ -334,7 +334,7 @@ TEST_F(WriteVbuffs, EventsAreFiledUnderTheirGlyphsRevealPosition)
     const Value model = NewModel("ab\nc[pause][delay,100]d");
     const Value events = Get(Page(model, 0), n___events);
     // c is the page's fourth character (index 3), on its second line: 3001, filed under 3.
-    ASSERT_EQ(DsGridGet_Fast(GlyphGrid(), Real(3), Real(G::CHARACTER_INDEX)).ToInt32(), 3001);
+    ASSERT_EQ(Cell(3, G::CHARACTER_INDEX).ToInt32(), 3001);
     EXPECT_EQ(MemberNames(events), Lines{"4"});
     const Value at = Run(f_variable_struct_get, events, Real(4));
     ASSERT_EQ(Length(at), 2);
@@ -427,8 +427,8 @@ TEST_F(WriteVbuffs, OnACurveAQuadsSixVerticesShareOnePositionAndKeepTheirHalfSiz
             EXPECT_EQ(v[q * 6 + i].x, v[q * 6].x);
             EXPECT_EQ(v[q * 6 + i].y, v[q * 6].y);
         }
-        const double left = DsGridGet_Fast(GlyphGrid(), Real(q), Real(G::X)).ToReal();
-        const double width = DsGridGet_Fast(GlyphGrid(), Real(q), Real(G::WIDTH)).ToReal();
+        const double left = Cell(q, G::X).ToReal();
+        const double width = Cell(q, G::WIDTH).ToReal();
         EXPECT_FLOAT_EQ(v[q * 6].x, float((left + width / 2) / 10.0 / 19.0));
         EXPECT_EQ(v[q * 6].nx, float(width / 2));
     }
