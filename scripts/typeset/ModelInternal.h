@@ -4,8 +4,10 @@
 // and stage 9's two helpers, the region tracker and the Bezier placement.
 //
 // Invariants:
-// - A page's buffers are begun by __get_vertex_buffer (one per texture) and ended together by
-//   __finalize_vertex_buffers; only then are they submitted or frozen, and frozen at most once.
+// - A page's buffers are made when the model first submits it, from the quads stage 9 left in the
+//   model's records (ModelQuads): begun by __get_vertex_buffer (one per texture, at the size of its
+//   quads), written and ended together; only then are they submitted or frozen, and frozen at most
+//   once. A page never drawn holds no buffer.
 // - Every buffer a page makes is registered as one pair of the cache state's __gc_vbuff_refs and
 //   __gc_vbuff_ids; a page deleting a buffer takes its pair out, so no buffer is deleted twice.
 // - A text quad is six vertices in one buffer, so every buffer holds whole quads.
@@ -42,6 +44,10 @@ TWL_NAME(__get_line_count);
 TWL_NAME(__get_glyph_count);
 TWL_NAME(__get_glyph_data_grid);
 TWL_NAME(__finalize_vertex_buffers);
+// The model's records of its quads (ModelQuads), after its other members.
+TWL_NAME(__quad_records);
+TWL_NAME(__quad_shapes);
+TWL_NAME(__quad_looks);
 // The model's statics besides the library's.
 TWL_NAME(__typeset_state);
 // TypesetModelBBox's members.
@@ -244,6 +250,50 @@ private:
     twl::Value m_boxStart = twl::Undefined();
     twl::Value m_boxArray = twl::Undefined();
 };
+
+// The model's records of the quads its pages draw, which stage 9 writes and a page's first submit
+// makes its buffers from: one block of bytes (__quad_records) of a header, a page entry a page,
+// a run a page and texture (in the order the page first meets its textures) and the quads of
+// each run in order; one (__quad_shapes) of the shapes and styles the quads share; and an array
+// (__quad_looks) of each run's texture and MSDF settings and filter, four values a look. A quad
+// holds what its six vertices hold, already in the vertex format's numbers, so the buffers made
+// from it equal those stage 9 wrote before (44 bytes a vertex, six a quad, against 28 here).
+namespace ModelQuads {
+
+struct Header {
+    uint32_t pages, runs, quads, madePages;
+};
+struct Page {
+    uint32_t firstRun, runs, made;
+};
+struct Run {
+    uint32_t look, firstQuad, quads;
+};
+// The corners after the curve, the reveal index (z), the shape and the style.
+struct Quad {
+    float left, top, right, bottom, z;
+    uint32_t shape, style;
+};
+// The texture area, the half size (the normal's x, the custom pair's second) and the scale.
+struct Shape {
+    float u0, v0, u1, v1, halfWidth, halfHeight, scale;
+};
+// The colour word, the effect bits and the sprite data (the normal's z and y).
+struct Style {
+    uint32_t colour;
+    float effects, spriteData;
+};
+struct ShapesHeader {
+    uint32_t shapes, styles;
+};
+// The values of a look in __quad_looks.
+constexpr int32_t kLookValues = 4;
+
+} // namespace ModelQuads
+
+// Makes page index's buffers from the model's records, once (a page made before, or of a model
+// whose records are gone, is left as it is); the records go once every page is made.
+void Model_MakePageBuffers(PTObjectBase* self, const twl::Value& model, int32_t index);
 
 // The page index check of the model's getters: the error when page is below 0 or not below the
 // model's page count.

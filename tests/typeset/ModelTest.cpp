@@ -140,12 +140,16 @@ TEST_F(Models, BoundsArePaddedAwayFromTheAnchoredSidesAndSizesScaled)
 TEST_F(Models, ANewModelUnderALiveNameFlushesTheOlderOne)
 {
     const Value older = NewModel("ab", "shared");
+    MadeRecords(older, 0);
+    ASSERT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 1);
     TakeLines();
     const Value newer = NewModel("ab", "shared");
     EXPECT_EQ(TakeLines(), Lines{TypesetTrace("Warning! Rebuilding model \"shared\"")});
     EXPECT_TRUE(bool(Get(older, n___flushed)));
     EXPECT_EQ(Get(older, n___pages).ToInt32(), 0);
-    EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 1) << "the older model's buffer was deleted";
+    EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 0) << "the older model's buffer was deleted";
+    MadeRecords(newer, 0);
+    EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 1);
     EXPECT_EQ(Texts(CacheMember(n___mcache_name_array)), (Lines{"shared", "shared"}));
     EXPECT_TRUE(Get(Run(f_variable_struct_get, CacheMember(n___mcache_dict), "shared"_s), n_ref) == newer);
     // Flushing twice flushes once: the newer model's entry stays.
@@ -200,7 +204,7 @@ TEST_F(Models, AConstructionThatRaisesLeavesNoModelInTheCacheAndNoBuffer)
 TEST_F(Models, FreezingHappensOnceAndFlushingOnce)
 {
     const Value model = NewModel("ab");
-    const Value buffer = Records(Page(model, 0)).At(0).At(0);
+    const Value buffer = MadeRecords(model, 0).At(0).At(0);
     EXPECT_FALSE(Frozen(buffer));
     CallMember(model, n___freeze, GlobalObject);
     EXPECT_TRUE(Frozen(buffer));
@@ -230,7 +234,8 @@ TEST_F(Models, AFlushTakesAllItsBuffersOutOfTheCollectorsListsInOnePass)
     const Value cache = Run(twl_Script___typeset_get_cache_state);
     const Value ids = Get(cache, n___gc_vbuff_ids), refs = Get(cache, n___gc_vbuff_refs);
     std::vector<double> others;
-    for (const Value& model : {before, after}) others.push_back(Records(Page(model, 0)).At(0).At(R::BUFFER).ToReal());
+    for (int32_t p = 0; p < 300; ++p) MadeRecords(many, p);
+    for (const Value& model : {before, after}) others.push_back(MadeRecords(model, 0).At(0).At(R::BUFFER).ToReal());
     const int32_t live = LiveBuffers();
     const Value firstPage = Page(many, 0);
     FunctionEntry* entry = nullptr;
@@ -467,7 +472,9 @@ TEST_F(Pages, TheModelAsksForTheSecondDrawOnlyWhenItHoldsArabicOrThai)
     CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true), FlagsModel());
     Unspy();
     CallMember(page, n___finalize_vertex_buffers, GlobalObject, Bool(false));
+    // The model's own page made first, so its submit draws the page put in its place as it stands.
     const Value model = NewModel("ab");
+    MadeRecords(model, 0);
     Set(model, n___pages_array, Array(page));
     struct Case {
         const char* name;
@@ -496,7 +503,7 @@ TEST_F(Pages, TheModelAsksForTheSecondDrawOnlyWhenItHoldsArabicOrThai)
 TEST_F(Pages, BuffersFreezeInTheFrameAfterTheirPagesOrAtOnceWhenAsked)
 {
     const Value model = NewModel("ab");
-    const Value buffer = Records(Page(model, 0)).At(0).At(0);
+    const Value buffer = MadeRecords(model, 0).At(0).At(0);
     EXPECT_EQ(Submit(model, 0).size(), 1u);
     EXPECT_FALSE(Frozen(buffer)) << "drawn in the frame it was made: copied into the batch";
     NextFrame();
@@ -509,7 +516,7 @@ TEST_F(Pages, BuffersFreezeInTheFrameAfterTheirPagesOrAtOnceWhenAsked)
     Set(element, n___freeze, Bool(true));
     const Value built = NewModel(element, "frozen");
     EXPECT_TRUE(bool(Get(Page(built, 0), n___frozen)));
-    EXPECT_TRUE(Frozen(Records(Page(built, 0)).At(0).At(0)));
+    EXPECT_TRUE(Frozen(MadeRecords(built, 0).At(0).At(0)));
     EXPECT_EQ(ErrorOf([&] { Submit(built, 0); }), "(no error)");
 }
 

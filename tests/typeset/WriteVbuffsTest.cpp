@@ -48,7 +48,7 @@ void Rewrite(const Value& model, const std::function<void()>& edit)
 std::vector<TextVertex> PageVertices(const Value& model, int32_t page = 0)
 {
     std::vector<TextVertex> all;
-    const Value records = ModelTest::Records(ModelTest::Page(model, page));
+    const Value records = ModelTest::MadeRecords(model, page);
     for (int32_t i = 0; i < TypesetTest::Length(records); ++i) {
         const std::vector<TextVertex> some = ModelTest::BufferVertices(records.At(i).At(0));
         all.insert(all.end(), some.begin(), some.end());
@@ -71,6 +71,10 @@ TEST_F(WriteVbuffs, ATwoLetterWordIsTwelveVerticesInOneBufferFetchedOnce)
     Set(pageStatics, n___get_vertex_buffer, Method(twl_Script_typeset_test_counting_get_vertex_buffer));
     SetGlobal(n_typeset_test_count, Real(0));
     const Value model = NewModel("ab");
+    EXPECT_EQ(GetGlobal(n_typeset_test_count).ToInt32(), 0) << "a page makes its buffers when first drawn";
+    EXPECT_EQ(Length(Records(Page(model, 0))), 0);
+    MadeRecords(model, 0);
+    MadeRecords(model, 0);
     Set(pageStatics, n___get_vertex_buffer, Method(twl_Script___typeset_class_page___get_vertex_buffer));
     EXPECT_EQ(GetGlobal(n_typeset_test_count).ToInt32(), 1);
     ASSERT_EQ(Length(Records(Page(model, 0))), 1);
@@ -104,7 +108,7 @@ TEST_F(WriteVbuffs, EachBufferIsMadeAtTheSizeOfItsQuads)
         ASSERT_GE(count, c.pages);
         int64_t vertices = 0, bytes = 0, buffers = 0;
         for (int32_t p = 0; p < count; ++p) {
-            const Value records = Records(Page(model, p));
+            const Value records = MadeRecords(model, p);
             for (int32_t r = 0; r < Length(records); ++r, ++buffers) {
                 const Value buffer = records.At(r).At(TypesetVertexBufferRecord::BUFFER);
                 vertices += Run(vertexGetNumber, buffer).ToInt64();
@@ -241,11 +245,11 @@ TEST_F(WriteVbuffs, ATextWithoutQuadsTouchesNoBufferAndUsesTheStandardFont)
         EXPECT_TRUE(bool(Get(model, n___uses_standard_font)));
     }
     const Value spaces = NewModel("   ", "spaces");
-    EXPECT_EQ(Length(Records(Page(spaces, 0))), 0);
+    EXPECT_EQ(Length(MadeRecords(spaces, 0)), 0);
     // A page's first quad fetches its own buffer even in the texture the page before ended with.
     const Value pages = NewModel("a[/page]b", "pages");
     ASSERT_EQ(Get(pages, n___pages).ToInt32(), 2);
-    EXPECT_EQ(Length(Records(Page(pages, 1))), 1);
+    EXPECT_EQ(Length(MadeRecords(pages, 1)), 1);
     EXPECT_EQ(PageVertices(pages, 1).size(), 6u);
 }
 
@@ -448,7 +452,7 @@ void ExpectWholeQuads(const std::vector<VertexBatchFlushRecord>& flushes, uint32
 TEST_F(WriteVbuffs, UnfrozenSubmitsDrawWholeQuadsEvenWhenTheBatchCutsThem)
 {
     const Value two = NewModel("ab[/page]cde", "two");
-    const Value record = Records(Page(two, 0)).At(0);
+    const Value record = MadeRecords(two, 0).At(0);
     const VertexBuffer* buffer = VertexBuffer_Get(record.At(0).ToInt32());
     ASSERT_NE(buffer, nullptr);
     const uint32_t textFormat = uint32_t(buffer->dataFormat);
