@@ -109,6 +109,7 @@ TWL_FUNCTION(shader_set_uniform_f);
 TWL_FUNCTION(sprite_get_name);
 TWL_FUNCTION(sprite_get_texture);
 TWL_FUNCTION(sprite_get_uvs);
+TWL_FUNCTION(variable_struct_names_count);
 TWL_FUNCTION(variable_struct_set);
 TWL_FUNCTION(vertex_begin);
 TWL_FUNCTION(vertex_create_buffer);
@@ -294,6 +295,11 @@ constexpr int32_t kLookValues = 4;
 // Makes page index's buffers from the model's records, once (a page made before, or of a model
 // whose records are gone, is left as it is); the records go once every page is made.
 void Model_MakePageBuffers(PTObjectBase* self, const twl::Value& model, int32_t index);
+
+// The page's container member (its buffer list, texture dictionary, events or regions) made its own
+// before a write into it: an empty one, which may be the one its prototype holds for every page,
+// gives way to a new one. The container to write into.
+twl::Value Page_OwnContainer(twl::Target page, PTObjectBase* other, const twl::Name& member);
 
 // The page index check of the model's getters: the error when page is below 0 or not below the
 // model's page count.

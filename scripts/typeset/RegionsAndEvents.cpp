@@ -47,7 +47,7 @@ void RegionTracker::Close(int32_t end, const Value& page)
     if (!(m_start <= last)) return;
     Call(f_array_push, m_self, m_other, m_boxArray, Box(m_boxStart, last));
     const Value glyphStart = Get(page, n___glyph_start);
-    Call(f_array_push, m_self, m_other, Get(page, n___region_array),
+    Call(f_array_push, m_self, m_other, Page_OwnContainer(page, m_other, n___region_array),
          Struct({{n___name, m_name},
                  {n___bbox_array, m_boxArray},
                  {n___start_glyph, m_start - glyphStart},
@@ -97,10 +97,11 @@ void RegionTracker::PageEnd(int32_t row, const Value& page)
 // array_push(_list, _event);
 void RegionTracker::FileEvent(const Value& event, const Value& position, const Value& page)
 {
-    const Value events = Get(page, n___events);
+    Value events = Get(page, n___events);
     Value list = Call(f_variable_struct_get, m_self, m_other, events, position);
     if (!Call(f_is_array, m_self, m_other, list)) {
         list = Call(f_array_create, m_self, m_other, Real(0));
+        events = Page_OwnContainer(page, m_other, n___events);
         Call(f_variable_struct_set, m_self, m_other, events, position, list);
     }
     Set(event, n_position, position);
