@@ -8,6 +8,10 @@
 
 #include "typeset/LayoutInternal.h"
 
+static_assert(typeset::TypesetGenGlyph::TEXTURE == 10 && typeset::TypesetGenGlyph::BILINEAR == 17 &&
+                  typeset::TypesetGenGlyph::SPRITE_INDEX == 20 && typeset::TypesetGenGlyph::IMAGE_SPEED == 22,
+              "GlyphLook_Slot's columns");
+
 using namespace twl;
 using namespace typeset;
 
@@ -45,7 +49,7 @@ uint64_t TagOf(double cell)
     return (BitsOf(cell) >> kBoxTagShift) & 7;
 }
 
-int64_t Int64Of(double cell)
+int64_t WholeOf(double cell)
 {
     const uint64_t payload = BitsOf(cell) & kPayloadMask;
     // The payload's top bit is the sign of 48 bits.
@@ -73,13 +77,11 @@ constexpr int32_t kKeptRows = 1 << 16;
 
 } // namespace
 
-double GenCell::Of(const Value& value)
+double GenCell::OfOther(const Value& value)
 {
-    if (value.IsReal()) return value.ToReal();
     if (value.IsUndefined()) return Box(kBoxUndefined);
-    const char* kind = value.KindName();
-    if (std::strcmp(kind, "bool") == 0) return Box(value ? kBoxTrue : kBoxFalse);
-    if (std::strcmp(kind, "int64") == 0) {
+    if (value.IsBool()) return Box(value ? kBoxTrue : kBoxFalse);
+    if (value.IsInt64()) {
         const int64_t whole = value.ToInt64();
         if (whole > -kInt64BoxLimit && whole < kInt64BoxLimit) return Box(kBoxInt64, uint64_t(whole));
         return double(whole);
@@ -87,16 +89,22 @@ double GenCell::Of(const Value& value)
     return value.ToReal();
 }
 
-Value GenCell::ValueOf(double cell)
+bool GenCell::Int64Of(double cell, int64_t* whole)
 {
-    if (!IsBox(cell)) return Real(cell);
+    if (!IsBox(cell) || TagOf(cell) != kBoxInt64) return false;
+    *whole = WholeOf(cell);
+    return true;
+}
+
+Value GenCell::ValueOfBox(double cell)
+{
     switch (TagOf(cell)) {
     case kBoxFalse:
         return Bool(false);
     case kBoxTrue:
         return Bool(true);
     case kBoxInt64:
-        return Int64(Int64Of(cell));
+        return Int64(WholeOf(cell));
     default:
         return Undefined();
     }
@@ -110,7 +118,7 @@ double GenCell::NumberOfBox(double cell)
     case kBoxTrue:
         return 1;
     case kBoxInt64:
-        return double(Int64Of(cell));
+        return double(WholeOf(cell));
     default:
         return std::nan("");
     }
@@ -146,18 +154,6 @@ void GenTable::Fit(int32_t rows)
         cells.shrink_to_fit();
     }
     m_width = kept;
-}
-
-Value GenTable::Get(int32_t row, int32_t column) const
-{
-    if (row < 0 || row >= m_width || !Stores(column)) return Undefined();
-    return GenCell::ValueOf(m_cells[size_t(column)][size_t(row)]);
-}
-
-void GenTable::Set(int32_t row, int32_t column, const Value& value)
-{
-    if (row < 0 || row >= m_width || !Stores(column)) return;
-    m_cells[size_t(column)][size_t(row)] = GenCell::Of(value);
 }
 
 bool GenTable::Clip(int32_t* from, int32_t* to) const
@@ -233,36 +229,6 @@ double GenTable::MinOf(int32_t from, int32_t to, int32_t column) const
     return best;
 }
 
-int32_t typeset::GlyphLook_Slot(int32_t column)
-{
-    switch (column) {
-    case G::TEXTURE:
-        return 0;
-    case G::QUAD_U0:
-        return 1;
-    case G::QUAD_U1:
-        return 2;
-    case G::QUAD_V0:
-        return 3;
-    case G::QUAD_V1:
-        return 4;
-    case G::MSDF_PXRANGE:
-        return 5;
-    case G::MSDF_THICKNESS_OFFSET:
-        return 6;
-    case G::BILINEAR:
-        return 7;
-    case G::SPRITE_INDEX:
-        return 8;
-    case G::IMAGE_INDEX:
-        return 9;
-    case G::IMAGE_SPEED:
-        return 10;
-    default:
-        return -1;
-    }
-}
-
 namespace {
 
 // The glyph columns a row holds itself: all but its look's.
@@ -293,13 +259,6 @@ void GlyphTable::Fit(int32_t rows)
         m_look.resize(size_t(m_rows.Width()));
         m_look.shrink_to_fit();
     }
-}
-
-double GlyphTable::LookCell(int32_t row, int32_t column) const
-{
-    const std::vector<GlyphLook>& looks = Generator_Tables().looks;
-    const size_t look = size_t(m_look[size_t(row)]);
-    return look < looks.size() ? looks[look].cells[GlyphLook_Slot(column)] : 0.0;
 }
 
 Value GlyphTable::Get(int32_t row, int32_t column, const Value& textures) const
@@ -382,7 +341,10 @@ void NumberCache::Clear()
 GeneratorTables::GeneratorTables()
     : words(TypesetGenWord::COUNT), lines(TypesetGenLine::COUNT), stretch(TypesetGenStretch::COUNT),
       temp(TypesetGenWord::COUNT)
-{}
+{
+    glyphs.UseLooks(&looks);
+    temp2.UseLooks(&looks);
+}
 
 int32_t GeneratorTables::AddLook(const GlyphLook& look)
 {

@@ -32,9 +32,6 @@ namespace typeset {
 
 // The cells' boxes.
 namespace GenCell {
-// The cell of a value, and the value of a cell.
-double Of(const twl::Value& value);
-twl::Value ValueOf(double cell);
 // Whether the cell is a box (no plain number).
 inline bool IsBox(double cell)
 {
@@ -42,6 +39,19 @@ inline bool IsBox(double cell)
     std::memcpy(&bits, &cell, sizeof bits);
     return (bits & 0xFFF8000000000000ull) == 0x7FF0000000000000ull && (bits & 0x0007000000000000ull) != 0;
 }
+// The cell of a value, and the value of a cell (the boxes out of line).
+double OfOther(const twl::Value& value);
+twl::Value ValueOfBox(double cell);
+inline double Of(const twl::Value& value)
+{
+    return value.IsReal() ? value.ToReal() : OfOther(value);
+}
+inline twl::Value ValueOf(double cell)
+{
+    return IsBox(cell) ? ValueOfBox(cell) : twl::Real(cell);
+}
+// An int64 box's value in *whole (false for any other cell).
+bool Int64Of(double cell, int64_t* whole);
 // The cell as a number: a box as the number its value converts to (an int64 its value, false 0,
 // true 1; undefined, which converts to none, NaN).
 double NumberOfBox(double cell);
@@ -77,9 +87,19 @@ public:
     void Fit(int32_t rows);
 
     // The cell as a value: undefined outside the table (a grid's read).
-    twl::Value Get(int32_t row, int32_t column) const;
+    twl::Value Get(int32_t row, int32_t column) const
+    {
+        if (row < 0 || row >= m_width || !Stores(column)) return twl::Undefined();
+        return GenCell::ValueOf(m_cells[size_t(column)][size_t(row)]);
+    }
     // Stores the value's cell; nothing outside the table (a grid's write).
-    void Set(int32_t row, int32_t column, const twl::Value& value);
+    void Set(int32_t row, int32_t column, const twl::Value& value)
+    {
+        if (row < 0 || row >= m_width || !Stores(column)) return;
+        m_cells[size_t(column)][size_t(row)] = GenCell::Of(value);
+    }
+    // The raw cell, inside the table.
+    double Cell(int32_t row, int32_t column) const { return m_cells[size_t(column)][size_t(row)]; }
     // The cell as a number, inside the table.
     double Number(int32_t row, int32_t column) const { return GenCell::Number(m_cells[size_t(column)][size_t(row)]); }
     // A number into a cell inside the table.
@@ -121,8 +141,14 @@ struct GlyphLook {
     double cells[kCells];
 };
 
-// The glyph columns a look holds, by their place in a look (-1 for the columns a row holds).
-int32_t GlyphLook_Slot(int32_t column);
+// The glyph columns a look holds, by their place in a look (-1 for the columns a row holds): the
+// texture (10) to the MSDF filter (17), then the sprite (20) to its speed (22).
+inline int32_t GlyphLook_Slot(int32_t column)
+{
+    if (column >= 10 && column <= 17) return column - 10;
+    if (column >= 20 && column <= 22) return column - 12;
+    return -1;
+}
 
 // Glyph rows (the glyph and temp2 tables): the row columns in a table, the look columns through the
 // row's look.
@@ -152,7 +178,14 @@ public:
     int32_t Look(int32_t row) const { return m_look[size_t(row)]; }
     void SetLook(int32_t row, int32_t look) { m_look[size_t(row)] = look; }
     // A look cell of the row (a number-or-box cell; TEXTURE is the texture's slot).
-    double LookCell(int32_t row, int32_t column) const;
+    double LookCell(int32_t row, int32_t column) const
+    {
+        const size_t look = size_t(m_look[size_t(row)]);
+        const int32_t slot = GlyphLook_Slot(column);
+        return slot >= 0 && look < m_looks->size() ? (*m_looks)[look].cells[slot] : 0.0;
+    }
+    // The build's look list the rows' looks index.
+    void UseLooks(const std::vector<GlyphLook>* looks) { m_looks = looks; }
 
     // Whole rows from to to of source into this table from atRow (a glyph row copy: every column,
     // the look shared).
@@ -161,6 +194,7 @@ public:
 private:
     GenTable m_rows;
     std::vector<int32_t> m_look;
+    const std::vector<GlyphLook>* m_looks = nullptr;
 };
 
 // Numbers by 64-bit keys, for the build's caches of what it asks the fonts: open addressing,
@@ -214,6 +248,8 @@ struct GeneratorTables {
     int32_t lastMadeLook = -1;
 
     GeneratorTables();
+    GeneratorTables(const GeneratorTables&) = delete;
+    GeneratorTables& operator=(const GeneratorTables&) = delete;
     // A new look, its cells given; its index.
     int32_t AddLook(const GlyphLook& look);
     // The caches of what the fonts said let go.

@@ -50,19 +50,23 @@ struct Placement {
     int32_t Runs(int32_t wordStart, int32_t wordEnd)
     {
         int32_t count = 0;
-        Value runClass = Word(wordStart, W::BIDI);
+        const double* classes = words.Column(W::BIDI);
+        const auto classOf = [&](int32_t word) {
+            return word >= 0 && word < words.Width() ? classes[word] : GenCell::Of(Undefined());
+        };
+        double runClass = classOf(wordStart);
         int32_t runStart = wordStart;
         int32_t cursor = wordStart;
         const auto write = [&] {
             stretchRows = stretch.ReserveRow(count, stretchRows);
             stretch.SetNumber(count, S::WORD_START, double(runStart));
             stretch.SetNumber(count, S::WORD_END, double(cursor - 1));
-            stretch.Set(count, S::BIDI, runClass);
+            stretch.SetNumber(count, S::BIDI, runClass);
             ++count;
         };
         for (int32_t n = 1 + wordEnd - wordStart; n > 0; --n, ++cursor) {
-            const Value bidi = Word(cursor, W::BIDI);
-            if (bidi != runClass) {
+            const double bidi = classOf(cursor);
+            if (LayoutClass_Compare(bidi, runClass) != 0) {
                 write();
                 runStart = cursor;
                 runClass = bidi;
@@ -72,20 +76,21 @@ struct Placement {
         return count;
     }
 
-    void PlaceWord(int32_t word, Value& x, const Value& gap)
+    void PlaceWord(int32_t word, double& x, double gap)
     {
-        glyphs.AddRegion(Word(word, W::GLYPH_START).ToInt32(), Word(word, W::GLYPH_END).ToInt32(), G::X, x.ToReal());
-        x = x + (Word(word, W::WIDTH) + gap);
+        glyphs.AddRegion(int32_t(words.Number(word, W::GLYPH_START)), int32_t(words.Number(word, W::GLYPH_END)), G::X,
+                         x);
+        x = x + (words.Number(word, W::WIDTH) + gap);
     }
 
     // The words of the line's runs from x, in display order.
-    void PlaceWords(int32_t runs, Value x, const Value& gap)
+    void PlaceWords(int32_t runs, double x, double gap)
     {
         for (int32_t r = 0; r < runs; ++r) {
             const int32_t run = rightToLeft ? runs - 1 - r : r;
             const int32_t first = int32_t(stretch.Number(run, S::WORD_START));
             const int32_t last = int32_t(stretch.Number(run, S::WORD_END));
-            if (stretch.Get(run, S::BIDI) < Int64(TypesetBidi::R2L)) {
+            if (LayoutClass_CompareTo(stretch.Cell(run, S::BIDI), TypesetBidi::R2L) == -1) {
                 for (int32_t word = first; word <= last; ++word) PlaceWord(word, x, gap);
             } else {
                 for (int32_t word = last; word >= first; --word) PlaceWord(word, x, gap);
@@ -234,7 +239,7 @@ TWL_SCRIPT(__typeset_gen_8_position_glyphs)
             modelMinX = Math_Min_Fast(modelMinX, x);
             modelMaxX = Math_Max_Fast(modelMaxX, x + w);
             frame.Line(20);
-            p.PlaceWords(runs, x, gap);
+            p.PlaceWords(runs, x.ToReal(), gap.ToReal());
         }
         frame.Line(23);
         if (pageMinX == infinity) pageMinX = Real(0);

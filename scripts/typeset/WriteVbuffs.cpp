@@ -57,7 +57,20 @@ public:
     static constexpr size_t kWords = sizeof(Record) / 4;
     static_assert(sizeof(Record) % 4 == 0);
 
-    uint32_t Index(const Record& record)
+    // The record's index; hint (a small number, or none) names the likely one: the index last
+    // given under the same hint, tried first (a font glyph's look gives the shape of its quads).
+    uint32_t Index(const Record& record, size_t hint = 0)
+    {
+        if (hint >= m_hints.size()) m_hints.resize(hint + 1, UINT32_MAX);
+        uint32_t& last = m_hints[hint];
+        if (last < m_records.size() && std::memcmp(&m_records[last], &record, sizeof record) == 0) return last;
+        last = Find(record);
+        return last;
+    }
+    const std::vector<Record>& Records() const { return m_records; }
+
+private:
+    uint32_t Find(const Record& record)
     {
         uint32_t words[kWords];
         std::memcpy(words, &record, sizeof record);
@@ -74,18 +87,16 @@ public:
             if (std::memcmp(&m_records[slot - 1], &record, sizeof record) == 0) return slot - 1;
         }
     }
-    const std::vector<Record>& Records() const { return m_records; }
-
-private:
     void Grow()
     {
         std::vector<Record> records = std::move(m_records);
         m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
         m_records.clear();
-        for (const Record& record : records) Index(record);
+        for (const Record& record : records) Find(record);
     }
     std::vector<Record> m_records;
     std::vector<uint32_t> m_slots; // a record's index + 1, 0 for none
+    std::vector<uint32_t> m_hints;
 };
 
 // A run of a page as the first pass finds it: its texture (a slot of the build's textures), the
@@ -153,7 +164,7 @@ struct QuadWriter {
     // The curve, then the quad's numbers as its vertices hold them: the corners top-left and
     // bottom-right (the other four vertices take their coordinates from these), the reveal index,
     // the shape and the style.
-    void WriteQuad(double texture, Quad q)
+    void WriteQuad(double texture, Quad q, size_t shapeHint = 0)
     {
         UseTexture(texture);
         if (curve.On()) {
@@ -166,8 +177,9 @@ struct QuadWriter {
                              float(q.halfWidth), float(q.halfHeight), float(scale)};
         const Q::Style style{VertexDirect_LowBits(writeColour), float(effects.ToReal()), float(spriteData)};
         Q::Run& r = runs[run];
-        quads[r.firstQuad + filled[run]++] = {float(q.left), float(q.top),        float(q.right),     float(q.bottom),
-                                              float(z),      shapes.Index(shape), styles.Index(style)};
+        quads[r.firstQuad + filled[run]++] = {float(q.left),      float(q.top), float(q.right),
+                                              float(q.bottom),    float(z),     shapes.Index(shape, shapeHint),
+                                              styles.Index(style)};
     }
 
     // The quads of the page's glyph rows first .. first + rows - 1, by texture, in the order the
@@ -205,22 +217,24 @@ struct QuadWriter {
         return Generator_TextureSlot(self, other, textures, Call(f_sprite_get_texture, self, other, sprite, image));
     }
 
-    // A glyph's or a surface's quad: its corners from its row.
+    // A glyph's or a surface's quad: its corners from its row, its texture area from its look.
     void WriteRowQuad(int32_t row)
     {
-        const auto corner = [&](int32_t column) { return GlyphQuadCorner(glyphs.Rows(), row, column); };
+        const GenTable& rows = glyphs.Rows();
+        const auto corner = [&](int32_t column) { return GlyphQuadCorner(rows, row, column); };
+        const auto area = [&](int32_t column) { return GenCell::Number(glyphs.LookCell(row, column)); };
         const Quad q{corner(P::LEFT),
                      corner(P::TOP),
                      corner(P::RIGHT),
                      corner(P::BOTTOM),
-                     Glyph(row, G::QUAD_U0).ToReal(),
-                     Glyph(row, G::QUAD_V0).ToReal(),
-                     Glyph(row, G::QUAD_U1).ToReal(),
-                     Glyph(row, G::QUAD_V1).ToReal(),
-                     0.5 * Glyph(row, G::WIDTH).ToReal(),
-                     0.5 * Glyph(row, G::HEIGHT).ToReal()};
-        scale = Glyph(row, G::SCALE).ToReal();
-        WriteQuad(glyphs.LookCell(row, G::TEXTURE), q);
+                     area(G::QUAD_U0),
+                     area(G::QUAD_V0),
+                     area(G::QUAD_U1),
+                     area(G::QUAD_V1),
+                     0.5 * rows.Number(row, G::WIDTH),
+                     0.5 * rows.Number(row, G::HEIGHT)};
+        scale = rows.Number(row, G::SCALE);
+        WriteQuad(glyphs.LookCell(row, G::TEXTURE), q, size_t(glyphs.Look(row)));
     }
     // An in-line sprite: one quad a frame from its first image on (one when it does not animate),
     // each at the sprite's place, its sprite data counting up a frame at a time.
@@ -396,12 +410,13 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
         frame.Line(14);
         int32_t i = Get(page, n___glyph_start).ToInt32();
         const int64_t rows = RepeatCount(Get(page, n___glyph_count));
+        const GenTable& glyphRows = glyphs.Rows();
         for (int64_t r = 0; r < rows; ++r, ++i) {
             frame.Line(16);
-            const Value z = glyphs.Rows().Get(i, G::CHARACTER_INDEX);
-            w.z = z.ToReal();
+            const double z = glyphRows.Number(i, G::CHARACTER_INDEX);
+            w.z = z;
             frame.Line(17);
-            const int64_t controls = RepeatCount(glyphs.Rows().Get(i, G::CONTROL_COUNT) - Real(double(controlIndex)));
+            const int64_t controls = RepeatCount(glyphRows.Number(i, G::CONTROL_COUNT) - double(controlIndex));
             for (int64_t k = 0; k < controls; ++k, ++controlIndex) {
                 const int32_t c = int32_t(controlIndex);
                 const Value type = DsGridGet_Fast(controlGrid, c, C::TYPE);
@@ -415,13 +430,13 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
                     w.override = value;
                     w.writeColour = w.PlatformColour(value.IsUndefined() ? w.colour : value);
                 } else if (type == Int64(T::EVENT)) {
-                    regions.FileEvent(value, Int64(z.ToInt64() / 1000), page);
+                    regions.FileEvent(value, Int64(Real(z).ToInt64() / 1000), page);
                 } else if (type == Int64(T::REGION)) {
                     regions.Control(value, i, page);
                 }
             }
             frame.Line(18);
-            const Value code = glyphs.Rows().Get(i, G::UNICODE);
+            const Value code = Real(glyphRows.Number(i, G::UNICODE));
             if (code == Real(-1)) {
                 frame.Line(19);
                 w.WriteSprite(i);

@@ -82,6 +82,10 @@ public:
     bool IsUndefined() const { return m_value.Kind() == VALUE_UNDEFINED; }
     // is_real's test: the value is of the real-number kind (no integer, bool or text).
     bool IsReal() const { return m_value.Kind() == VALUE_REAL; }
+    // Kind tests of the int64 and bool kinds, made inline (the text library's cells keep a value's
+    // kind in 8 bytes).
+    bool IsInt64() const { return m_value.Kind() == VALUE_INT64; }
+    bool IsBool() const { return m_value.Kind() == VALUE_BOOL; }
     // The kind's name as scripts see it ("number", "string", "struct", ...).
     const char* KindName() const { return RValue_KindName(&m_value); }
     double ToReal() const { return m_value.Kind() == VALUE_REAL ? m_value.AsReal() : ToRealSlow(m_value); }
