@@ -26,6 +26,7 @@ constexpr uint64_t kBoxUndefined = 1;
 constexpr uint64_t kBoxFalse = 2;
 constexpr uint64_t kBoxTrue = 3;
 constexpr uint64_t kBoxInt64 = 4;
+static_assert((kBoxBase | (kBoxInt64 << kBoxTagShift)) == 0x7FF4000000000000ull, "GenCell::Int64Of's test");
 constexpr uint64_t kPayloadMask = (1ull << kBoxTagShift) - 1;
 constexpr int64_t kInt64BoxLimit = int64_t(1) << 47;
 
@@ -87,13 +88,6 @@ double GenCell::OfOther(const Value& value)
         return double(whole);
     }
     return value.ToReal();
-}
-
-bool GenCell::Int64Of(double cell, int64_t* whole)
-{
-    if (!IsBox(cell) || TagOf(cell) != kBoxInt64) return false;
-    *whole = WholeOf(cell);
-    return true;
 }
 
 Value GenCell::ValueOfBox(double cell)
@@ -354,6 +348,7 @@ int32_t GeneratorTables::AddLook(const GlyphLook& look)
 
 void GeneratorTables::ForgetFonts()
 {
+    currentFont->Renew();
     glyphIndexes.Clear();
     kernings.Clear();
     fontRowIndexes.Clear();

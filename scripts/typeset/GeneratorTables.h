@@ -24,6 +24,7 @@
 //   the generator state's array.
 
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "typeset/TypesetInternal.h"
@@ -51,7 +52,15 @@ inline twl::Value ValueOf(double cell)
     return IsBox(cell) ? ValueOfBox(cell) : twl::Real(cell);
 }
 // An int64 box's value in *whole (false for any other cell).
-bool Int64Of(double cell, int64_t* whole);
+inline bool Int64Of(double cell, int64_t* whole)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &cell, sizeof bits);
+    // Tag 4 (bits 48 to 50) of a signalling NaN of sign 0.
+    if ((bits & 0xFFFF000000000000ull) != 0x7FF4000000000000ull) return false;
+    *whole = int64_t(bits << 16) >> 16;
+    return true;
+}
 // The cell as a number: a box as the number its value converts to (an int64 its value, false 0,
 // true 1; undefined, which converts to none, NaN).
 double NumberOfBox(double cell);
@@ -226,6 +235,32 @@ struct FontGlyphRow {
     int32_t look;
 };
 
+// The current font's glyphs of the codes below 256 and its kerning of pairs of codes below 128, for
+// the parser's glyph write: each entry holds the stamp of the font switch that made it, so a new
+// font (or a forgetting) leaves every entry stale at once.
+struct CurrentFontLines {
+    static constexpr int64_t kGlyphCodes = 256;
+    static constexpr int64_t kKerningCodes = 128;
+    struct Glyph {
+        uint32_t stamp;
+        int32_t fontRow; // in GeneratorTables::fontRows
+    };
+    struct Kerning {
+        uint32_t stamp;
+        double cell; // the kerning's cell, undefined for none
+    };
+    uint32_t stamp = 1;
+    Glyph glyphs[kGlyphCodes] = {};
+    Kerning kerning[kKerningCodes * kKerningCodes] = {};
+
+    // Every entry stale.
+    void Renew()
+    {
+        if (++stamp != 0) return;
+        *this = CurrentFontLines();
+    }
+};
+
 // The build's tables and lists.
 struct GeneratorTables {
     GlyphTable glyphs;
@@ -243,6 +278,7 @@ struct GeneratorTables {
     NumberCache fontRowIndexes;
     NumberCache fontGridWidths;
     std::vector<FontGlyphRow> fontRows;
+    std::unique_ptr<CurrentFontLines> currentFont = std::make_unique<CurrentFontLines>();
     // The last look a row the parser made took, which the next made row of the same cells takes
     // too (-1 for none).
     int32_t lastMadeLook = -1;

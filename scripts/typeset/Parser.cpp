@@ -236,6 +236,7 @@ bool typeset::Parser_FontSwitch(Parser& p)
 {
     PTObjectBase* self = p.self;
     PTObjectBase* other = p.other;
+    p.tables->currentFont->Renew();
     p.fontData = Call(twl_Script___typeset_get_font_data, self, other, p.fontName);
     if (Get(p.fontData, n___is_krutidev)) Parser_TellModel(p, n___has_devanagari);
     p.fontGlyphDataGrid = Get(p.fontData, n___glyph_data_grid);

@@ -72,12 +72,69 @@ void typeset::Parser_WriteSpaceRow(Parser& p, int64_t code)
     }
 }
 
+namespace {
+
+// The current font's row of a code below 256 the build met before, through its line.
+const FontGlyphRow* KnownGlyph(Parser& p, int64_t code)
+{
+    if (code < 0 || code >= CurrentFontLines::kGlyphCodes) return nullptr;
+    const CurrentFontLines& lines = *p.tables->currentFont;
+    const CurrentFontLines::Glyph& line = lines.glyphs[code];
+    return line.stamp == lines.stamp ? &p.tables->fontRows[size_t(line.fontRow)] : nullptr;
+}
+
+void RememberGlyph(Parser& p, int64_t code, const FontGlyphRow* font)
+{
+    if (code < 0 || code >= CurrentFontLines::kGlyphCodes) return;
+    CurrentFontLines& lines = *p.tables->currentFont;
+    lines.glyphs[code] = {lines.stamp, int32_t(font - p.tables->fontRows.data())};
+}
+
+// The current font's kerning of the pair key, through its line for codes below 128.
+double Kerning(Parser& p, int64_t write, int64_t previous, int64_t key)
+{
+    constexpr int64_t n = CurrentFontLines::kKerningCodes;
+    if (write < 0 || write >= n || previous < 0 || previous >= n)
+        return GenCell::Of(Generator_Kerning(p.self, p.other, p.fontKerningMap, key));
+    CurrentFontLines& lines = *p.tables->currentFont;
+    CurrentFontLines::Kerning& line = lines.kerning[write * n + previous];
+    if (line.stamp != lines.stamp)
+        line = {lines.stamp, GenCell::Of(Generator_Kerning(p.self, p.other, p.fontKerningMap, key))};
+    return line.cell;
+}
+
+} // namespace
+
 void typeset::Parser_GlyphWrite(Parser& p)
+{
+    GlyphTable& glyphs = p.tables->glyphs;
+    // A glyph of the current font met before in this build goes straight in.
+    if (const FontGlyphRow* known = KnownGlyph(p, p.glyphWrite)) {
+        Parser_ReserveGlyphRow(p);
+        Generator_WriteFontRow(glyphs, p.glyphCount, *known);
+    } else if (!Parser_GlyphFromFont(p)) {
+        return;
+    }
+    glyphs.SetNumber(p.glyphCount, G::CONTROL_COUNT, double(p.controlCount));
+    glyphs.SetNumber(p.glyphCount, G::CHARACTER_INDEX, 0);
+    const int64_t key = ((p.glyphWrite & 0xFFFF) << 16) | (p.glyphPrev & 0xFFFF);
+    const double kerning = Kerning(p, p.glyphWrite, p.glyphPrev, key);
+    if (!(GenCell::IsBox(kerning) && GenCell::ValueOf(kerning).IsUndefined()) && p.glyphCount > 0) {
+        const int32_t previous = p.glyphCount - 1;
+        glyphs.Rows().Set(previous, G::SEPARATION,
+                          glyphs.Rows().Get(previous, G::SEPARATION) + GenCell::ValueOf(kerning));
+    }
+    ++p.glyphCount;
+    Remember(p, p.glyphWrite);
+}
+
+bool typeset::Parser_GlyphFromFont(Parser& p)
 {
     PTObjectBase* self = p.self;
     PTObjectBase* other = p.other;
     const Value write = Int64(p.glyphWrite);
     Value index = Generator_FontGlyph(self, other, p.fontGlyphsMap, p.glyphWrite);
+    bool found = true;
     if (index.IsUndefined()) {
         Trace(self, other,
               kNoGlyphData + Call(f_string, self, other, write) + kOpenBracketSpaced + Call(f_chr, self, other, write) +
@@ -87,25 +144,19 @@ void typeset::Parser_GlyphWrite(Parser& p)
             Trace(self, other,
                   kNoMissingGlyph + Call(f_string, self, other, Real(63)) + kOpenBracketSpaced + kQuestionMark +
                       kInFont + Call(f_string, self, other, p.fontName) + kQuote);
-            return;
+            return false;
         }
+        found = false;
     }
     Parser_ReserveGlyphRow(p);
-    GlyphTable& glyphs = p.tables->glyphs;
-    // The font's row copied (a row the font's grid lacks copies nothing), then the columns it
-    // does not fill: character index 0, no sprite (the font row's look has none).
-    if (const FontGlyphRow* font = Generator_FontRow(self, other, p.textures, p.fontGlyphDataGrid, index))
-        Generator_WriteFontRow(glyphs, p.glyphCount, *font);
-    glyphs.SetNumber(p.glyphCount, G::CONTROL_COUNT, double(p.controlCount));
-    glyphs.SetNumber(p.glyphCount, G::CHARACTER_INDEX, 0);
-    const int64_t key = ((p.glyphWrite & 0xFFFF) << 16) | (p.glyphPrev & 0xFFFF);
-    const Value kerning = Generator_Kerning(self, other, p.fontKerningMap, key);
-    if (!kerning.IsUndefined() && p.glyphCount > 0) {
-        const int32_t previous = p.glyphCount - 1;
-        glyphs.Rows().Set(previous, G::SEPARATION, glyphs.Rows().Get(previous, G::SEPARATION) + kerning);
+    // The font's row copied (a row the font's grid lacks copies nothing); its columns a font row
+    // does not fill come after: character index 0, no sprite (the font row's look has none).
+    if (const FontGlyphRow* font = Generator_FontRow(self, other, p.textures, p.fontGlyphDataGrid, index)) {
+        Generator_WriteFontRow(p.tables->glyphs, p.glyphCount, *font);
+        // A code the font draws itself goes straight in the next time.
+        if (found) RememberGlyph(p, p.glyphWrite, font);
     }
-    ++p.glyphCount;
-    Remember(p, p.glyphWrite);
+    return true;
 }
 
 void typeset::Parser_Character(Parser& p)

@@ -200,6 +200,9 @@ void Parser_WriteMadeRow(Parser& p, const MadeRow& row, int64_t code);
 void Parser_WriteSpaceRow(Parser& p, int64_t code);
 // The glyph write of glyphWrite from the current font.
 void Parser_GlyphWrite(Parser& p);
+// Its row from the font's maps and grid (the "?" glyph, traced, for a code the font lacks): false,
+// with nothing written, when the font has neither.
+bool Parser_GlyphFromFont(Parser& p);
 // A decoded code point outside a tag (and a "[" that stays text).
 void Parser_Character(Parser& p);
 // Columns 2 to 9 of the rows since the last scale change multiplied by the scale, when it is not 1.

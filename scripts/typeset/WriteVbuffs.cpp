@@ -34,11 +34,17 @@ constexpr double kNativeColourPlatforms[] = {0, 15, 23, 18, 9, 7, 24};
 constexpr double kTextVertexBytes = 44;
 constexpr double kQuadVertices = 6;
 
+// The code points as the stage tells them apart (the runtime's comparison of numbers).
+bool Is(double code, double point)
+{
+    return CompareReals(code, point) == 0;
+}
+
 // The glyph rows that draw a quad of their own texture: font glyphs past the blank ones, and
 // surfaces. In-line sprites draw a quad a frame.
-bool DrawsGlyphQuad(const Value& code)
+bool DrawsGlyphQuad(double code)
 {
-    return code == Real(-2) || (code > Real(32) && code != Real(160) && code != Real(8203));
+    return Is(code, -2) || (CompareReals(code, 32) == 1 && !Is(code, 160) && !Is(code, 8203));
 }
 
 // The quads an in-line sprite draws: a frame each, at most 64, when it animates; one when not.
@@ -200,8 +206,8 @@ struct QuadWriter {
         };
         for (int64_t r = 0; r < rows; ++r) {
             const int32_t row = first + int32_t(r);
-            const Value code = glyphs.Rows().Get(row, G::UNICODE);
-            if (code == Real(-1)) {
+            const double code = glyphs.Rows().Number(row, G::UNICODE);
+            if (Is(code, -1)) {
                 const Value sprite = Glyph(row, G::SPRITE_INDEX), image = Glyph(row, G::IMAGE_INDEX);
                 const int64_t n = SpriteQuadCount(self, other, sprite, Glyph(row, G::IMAGE_SPEED));
                 Value f = image;
@@ -436,20 +442,20 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
                 }
             }
             frame.Line(18);
-            const Value code = Real(glyphRows.Number(i, G::UNICODE));
-            if (code == Real(-1)) {
+            const double code = glyphRows.Number(i, G::UNICODE);
+            if (Is(code, -1)) {
                 frame.Line(19);
                 w.WriteSprite(i);
-            } else if (code == Real(-2)) {
+            } else if (Is(code, -2)) {
                 frame.Line(20);
                 w.WriteRowQuad(i);
-            } else if (code == Real(0)) {
+            } else if (Is(code, 0)) {
                 frame.Line(21);
                 regions.LineBreak(i, i - 1);
-            } else if (code == Real(10)) {
+            } else if (Is(code, 10)) {
                 frame.Line(22);
                 regions.LineBreak(i, i);
-            } else if (code > Real(32) && code != Real(160) && code != Real(8203)) {
+            } else if (CompareReals(code, 32) == 1 && !Is(code, 160) && !Is(code, 8203)) {
                 frame.Line(23);
                 w.WriteRowQuad(i);
             }

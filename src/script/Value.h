@@ -161,6 +161,13 @@ Value operator*(Value a, const Value& b);
 Value operator/(Value a, const Value& b);
 Value operator%(Value a, const Value& b);
 
+// Two numbers compared as the runtime compares two reals (equal within the math epsilon): 0 equal,
+// -1 less, 1 greater; no values made, for loops over numbers of the runtime's own.
+inline int CompareReals(double a, double b)
+{
+    return Compare_Reals(a, b, Compare_GetEpsilon());
+}
+
 // PTCompareVal's answer: 0 equal, -1 less, 1 greater or unequal, -2 not comparable; two reals
 // inline.
 // Lent by their bits (see Value's slow operators).
