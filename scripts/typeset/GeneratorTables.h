@@ -193,6 +193,13 @@ public:
         const int32_t slot = GlyphLook_Slot(column);
         return slot >= 0 && look < m_looks->size() ? (*m_looks)[look].cells[slot] : 0.0;
     }
+    // The row's look (the zero look for an index past the list).
+    const GlyphLook& LookOf(int32_t row) const
+    {
+        static const GlyphLook kZero{};
+        const size_t look = size_t(m_look[size_t(row)]);
+        return look < m_looks->size() ? (*m_looks)[look] : kZero;
+    }
     // The build's look list the rows' looks index.
     void UseLooks(const std::vector<GlyphLook>* looks) { m_looks = looks; }
 

@@ -54,13 +54,14 @@ void typeset::Parser_WriteSpaceRow(Parser& p, int64_t code)
 {
     const Value none = Real(0);
     const Value& space = p.fontSpaceWidth;
-    const Value tab = Real(4) * space;
     const Value& height = p.fontLineHeight;
     switch (code) {
     case 10: // line break
         return Parser_WriteMadeRow(p, {Real(10), TypesetBidi::NEWLINE, none, height, height, none}, code);
-    case 9: // tab: four spaces wide
+    case 9: { // tab: four spaces wide
+        const Value tab = Real(4) * space;
         return Parser_WriteMadeRow(p, {Real(9), TypesetBidi::WHITESPACE, tab, height, height, tab}, code);
+    }
     case 32:
         return Parser_WriteMadeRow(p, {Real(32), TypesetBidi::WHITESPACE, space, height, height, space}, code);
     case 160: // the word stage does not break at a symbol

@@ -226,21 +226,24 @@ struct QuadWriter {
     // A glyph's or a surface's quad: its corners from its row, its texture area from its look.
     void WriteRowQuad(int32_t row)
     {
+        // The corners as GlyphQuadCorner gives them: x and y, and those plus the width and height.
         const GenTable& rows = glyphs.Rows();
-        const auto corner = [&](int32_t column) { return GlyphQuadCorner(rows, row, column); };
-        const auto area = [&](int32_t column) { return GenCell::Number(glyphs.LookCell(row, column)); };
-        const Quad q{corner(P::LEFT),
-                     corner(P::TOP),
-                     corner(P::RIGHT),
-                     corner(P::BOTTOM),
+        const double x = rows.Number(row, G::X), y = rows.Number(row, G::Y);
+        const double width = rows.Number(row, G::WIDTH), height = rows.Number(row, G::HEIGHT);
+        const GlyphLook& look = glyphs.LookOf(row);
+        const auto area = [&](int32_t column) { return GenCell::Number(look.cells[GlyphLook_Slot(column)]); };
+        const Quad q{x,
+                     y,
+                     x + width,
+                     y + height,
                      area(G::QUAD_U0),
                      area(G::QUAD_V0),
                      area(G::QUAD_U1),
                      area(G::QUAD_V1),
-                     0.5 * rows.Number(row, G::WIDTH),
-                     0.5 * rows.Number(row, G::HEIGHT)};
+                     0.5 * width,
+                     0.5 * height};
         scale = rows.Number(row, G::SCALE);
-        WriteQuad(glyphs.LookCell(row, G::TEXTURE), q, size_t(glyphs.Look(row)));
+        WriteQuad(look.cells[GlyphLook_Slot(G::TEXTURE)], q, size_t(glyphs.Look(row)));
     }
     // An in-line sprite: one quad a frame from its first image on (one when it does not animate),
     // each at the sprite's place, its sprite data counting up a frame at a time.
