@@ -69,7 +69,7 @@ TWL_SCRIPT(__typeset_class_page___submit)
     frame.Line(3);
     Value shader = Undefined();
     const Value records = Get(self, n___vertex_buffer_array);
-    const int32_t n = Call(f_array_length, self, other, records).ToInt32();
+    const int32_t n = records.Length();
     for (int32_t i = 0; i < n; ++i) {
         frame.Line(6);
         const Value data = records.At(i);
@@ -85,10 +85,10 @@ TWL_SCRIPT(__typeset_class_page___submit)
             oldFilter = Call(f_gpu_get_tex_filter, self, other);
             Call(f_gpu_set_tex_filter, self, other, bilinear);
         }
-        const Value buffer = data.At(R::BUFFER), texture = data.At(R::TEXTURE), list = Real(pr_trianglelist);
+        const Value buffer = data.At(R::BUFFER), texture = data.At(R::TEXTURE);
         frame.Line(9);
         if (shader != Real(kMsdfTextShader)) {
-            Call(f_vertex_submit, self, other, buffer, list, texture);
+            VertexFast_Submit(buffer.ToReal(), int(pr_trianglelist), texture);
         } else {
             if (Get(statics, n__msdf_u_vTexel).IsUndefined()) {
                 frame.Line(11);
@@ -109,12 +109,12 @@ TWL_SCRIPT(__typeset_class_page___submit)
             Call(f_shader_set_uniform_f, self, other, Get(statics, n__msdf_u_fMSDFThicknessOffset),
                  Get(Get(self, n___typeset_state), n___msdf_thickness_offset) + data.At(R::MSDF_THICKNESS));
             frame.Line(15);
-            Call(f_vertex_submit, self, other, buffer, list, texture);
+            VertexFast_Submit(buffer.ToReal(), int(pr_trianglelist), texture);
             frame.Line(16);
             if (doubleDraw) {
                 const Value secondDraw = Get(statics, n__msdf_u_fSecondDraw);
                 Call(f_shader_set_uniform_f, self, other, secondDraw, Real(1));
-                Call(f_vertex_submit, self, other, buffer, list, texture);
+                VertexFast_Submit(buffer.ToReal(), int(pr_trianglelist), texture);
                 Call(f_shader_set_uniform_f, self, other, secondDraw, Real(0));
             }
         }

@@ -102,6 +102,11 @@ public:
     // write makes the value an array when it is none, copies a shared array first and grows it.
     Value At(int32_t index) const;
     Value At(const Value& index) const { return At(index.ToInt32()); }
+    // array_length's answer, made inline: the array's length, 0 for a value that holds none.
+    int32_t Length() const
+    {
+        return m_value.Kind() == VALUE_ARRAY && m_value.AsArray() ? m_value.AsArray()->m_length : 0;
+    }
     void SetAt(int32_t index, const Value& element);
     void SetAt(const Value& index, const Value& element) { SetAt(index.ToInt32(), element); }
 

@@ -291,7 +291,6 @@ TYPESET_SPY(shader_get_uniform, UniformResult)
 TYPESET_SPY(shader_set_uniform_f, NoResult)
 TYPESET_SPY(gpu_get_tex_filter, FilterResult)
 TYPESET_SPY(gpu_set_tex_filter, NoResult)
-TYPESET_SPY(vertex_submit, NoResult)
 TYPESET_SPY(texture_get_texel_width, TexelResult)
 TYPESET_SPY(texture_get_texel_height, TexelResult)
 
@@ -314,13 +313,18 @@ protected:
     void Spy()
     {
         for (const auto& [name, spy] : kSpies) Function_Replace(name, spy);
-        // The page sets and resets its shader through the kit's direct entries.
+        // The page sets and resets its shader and submits its buffers through the kit's direct
+        // entries.
         if (!m_spying) m_direct = VertexDirect_Hooks();
         m_spying = true;
         VertexDirect_Hooks().shaderSet = [](double shader) {
             g_spied.push_back("shader_set " + Real(shader).ToText());
         };
         VertexDirect_Hooks().shaderReset = [] { g_spied.push_back("shader_reset"); };
+        VertexDirect_Hooks().submit = [](double buffer, int kind, const RValue* texture) {
+            g_spied.push_back("vertex_submit " + Real(buffer).ToText() + " " + Real(kind).ToText() + " " +
+                              Value::CopyOf(texture).ToText());
+        };
         g_spied.clear();
     }
     void Unspy()
@@ -335,7 +339,6 @@ protected:
         {"shader_set_uniform_f", Spy_shader_set_uniform_f},
         {"gpu_get_tex_filter", Spy_gpu_get_tex_filter},
         {"gpu_set_tex_filter", Spy_gpu_set_tex_filter},
-        {"vertex_submit", Spy_vertex_submit},
         {"texture_get_texel_width", Spy_texture_get_texel_width},
         {"texture_get_texel_height", Spy_texture_get_texel_height},
     };
