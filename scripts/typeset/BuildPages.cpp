@@ -111,7 +111,8 @@ struct PageBuild {
 //
 // Closing a page: its ranges, its width (the widest line), its height (the running y), its
 // vertical extent by __valign (1 middle, 2 bottom, else top), its reveal indices from 0 and its
-// character count.
+// character count. A text that would need more than kModelPageLimit pages is refused with the
+// library's error once the pages it has are closed.
 TWL_SCRIPT(__typeset_gen_7_build_pages)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
@@ -131,6 +132,7 @@ TWL_SCRIPT(__typeset_gen_7_build_pages)
         return Undefined();
     }
     b.Open(0);
+    int64_t pages = 1;
     for (int32_t i = 0; i < lineCount; ++i) {
         frame.Line(9);
         const Value height = b.Line(i, L::HEIGHT);
@@ -142,6 +144,10 @@ TWL_SCRIPT(__typeset_gen_7_build_pages)
         } else {
             frame.Line(11);
             b.Close(i - 1);
+            if (++pages > kModelPageLimit) {
+                ReportError(self, other, kTooManyPages, Real(double(kModelPageLimit)), kPagesHeld);
+                return Undefined();
+            }
             b.Open(i);
             b.lines.SetNumber(i, L::Y, 0);
             b.y = height * spacingMultiply + spacingAdd;

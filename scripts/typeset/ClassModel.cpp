@@ -405,8 +405,12 @@ const CompiledFunction kStages[] = {
 // 15     (the fields: __last_drawn ... __pages_array)
 // 16     with (_generator_state) { __Reset(); __element = _element; __overall_bidi = _element.__bidi_hint; }
 // 17     __typeset_gen_1_model_limits_and_bezier_curves(); ... __typeset_gen_10_set_padding_flags();
-// 18 }
+// 18     _generator_state.__element = undefined;
+// 19 }
 //
+// Line 18 lets the element go once the stages are done (built or not): the generator state would
+// otherwise keep the last element built, and through it that element's model, alive until the
+// next build, so two large texts one after the other would be held at once.
 // A stage that raises leaves the model half built: it is flushed (its buffers deleted, its cache
 // entry removed) before the error goes on, so no draw finds it and submits buffers never ended.
 TWL_CONSTRUCTOR(__typeset_class_model)
@@ -476,6 +480,7 @@ TWL_CONSTRUCTOR(__typeset_class_model)
             built = true;
         },
         [&] {
+            Set(state, n___element, Undefined());
             if (!built) CallMember(Object(self), n___flush, self);
         });
     return Undefined();

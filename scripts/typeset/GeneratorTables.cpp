@@ -127,7 +127,7 @@ GenTable::GenTable(int32_t columns, uint64_t storedColumns)
 void GenTable::ResizeColumns(int32_t rows)
 {
     for (int32_t column = 0; column < m_columnCount; ++column)
-        if (Stores(column)) m_cells[size_t(column)].resize(size_t(rows), 0.0);
+        if (Stores(column)) m_cells[size_t(column)].Resize(size_t(rows));
     m_width = rows;
 }
 
@@ -143,9 +143,7 @@ void GenTable::Fit(int32_t rows)
     if (m_width <= kKeptRows || m_width / 4 <= kept) return;
     for (int32_t column = 0; column < m_columnCount; ++column) {
         if (!Stores(column)) continue;
-        std::vector<double>& cells = m_cells[size_t(column)];
-        cells.resize(size_t(kept));
-        cells.shrink_to_fit();
+        m_cells[size_t(column)].Resize(size_t(kept));
     }
     m_width = kept;
 }
@@ -236,23 +234,22 @@ uint64_t RowColumns()
 
 } // namespace
 
-GlyphTable::GlyphTable() : m_rows(G::COUNT, RowColumns()), m_look(size_t(m_rows.Width()), 0)
-{}
+GlyphTable::GlyphTable() : m_rows(G::COUNT, RowColumns())
+{
+    m_look.Resize(size_t(m_rows.Width()));
+}
 
 int32_t GlyphTable::Reserve(int32_t rows)
 {
     m_rows.Reserve(rows);
-    if (m_look.size() < size_t(m_rows.Width())) m_look.resize(size_t(m_rows.Width()), 0);
+    if (m_look.size() < size_t(m_rows.Width())) m_look.Resize(size_t(m_rows.Width()));
     return m_rows.Width();
 }
 
 void GlyphTable::Fit(int32_t rows)
 {
     m_rows.Fit(rows);
-    if (m_look.size() > size_t(m_rows.Width())) {
-        m_look.resize(size_t(m_rows.Width()));
-        m_look.shrink_to_fit();
-    }
+    if (m_look.size() > size_t(m_rows.Width())) m_look.Resize(size_t(m_rows.Width()));
 }
 
 Value GlyphTable::Get(int32_t row, int32_t column, const Value& textures) const

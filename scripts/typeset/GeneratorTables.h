@@ -23,8 +23,11 @@
 //   new ones), and hold no script values; what they name of the script world (textures) lives in
 //   the generator state's array.
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "typeset/TypesetInternal.h"
@@ -72,6 +75,40 @@ inline double Number(double cell)
 // structures' precision): -1, 0 or 1.
 int CompareNumbers(double a, double b);
 } // namespace GenCell
+
+// An array of plain numbers whose new elements are zero, got from the allocator already zero
+// (calloc): rows a table reserves and never writes cost no memory, since a large block's pages
+// are only made when touched (a table is reserved for the text's characters, and a page break
+// tag's eight characters make two rows).
+template <class T>
+class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    ZeroedArray(const ZeroedArray&) = delete;
+    ZeroedArray& operator=(const ZeroedArray&) = delete;
+    ~ZeroedArray() { std::free(m_data); }
+
+    size_t size() const { return m_size; }
+    T* data() { return m_data; }
+    const T* data() const { return m_data; }
+    T& operator[](size_t i) { return m_data[i]; }
+    const T& operator[](size_t i) const { return m_data[i]; }
+    // To exactly n elements, the first ones kept, any new ones zero.
+    void Resize(size_t n)
+    {
+        if (n == m_size) return;
+        T* data = static_cast<T*>(std::calloc(n == 0 ? 1 : n, sizeof(T)));
+        if (data == nullptr) throw std::bad_alloc();
+        if (m_data) std::memcpy(data, m_data, std::min(n, m_size) * sizeof(T));
+        std::free(m_data);
+        m_data = data;
+        m_size = n;
+    }
+
+private:
+    T* m_data = nullptr;
+    size_t m_size = 0;
+};
 
 // Rows of columns cells, each column one array.
 class GenTable {
@@ -139,7 +176,7 @@ private:
     int32_t m_columnCount;
     uint64_t m_stored;
     int32_t m_width = 0;
-    std::vector<std::vector<double>> m_cells;
+    std::vector<ZeroedArray<double>> m_cells;
 };
 
 // A glyph row's look: the cells of TEXTURE (its slot in the build's texture array, as a number),
@@ -209,7 +246,7 @@ public:
 
 private:
     GenTable m_rows;
-    std::vector<int32_t> m_look;
+    ZeroedArray<int32_t> m_look;
     const std::vector<GlyphLook>* m_looks = nullptr;
 };
 

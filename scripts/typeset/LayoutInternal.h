@@ -119,6 +119,13 @@ inline int32_t LayoutClass_Code(double cell)
     return -1;
 }
 
+// The most pages a model holds: a text that needs more is refused with the library's error (every
+// page is a struct of its own, a kilobyte or so, so a text of a page a glyph would cost a
+// kilobyte a character). The lines of one page have no such bound.
+constexpr int64_t kModelPageLimit = int64_t(1) << 17;
+inline const twl::Value& kTooManyPages = "The text needs more than "_s;
+inline const twl::Value& kPagesHeld = " pages, the most a model holds"_s;
+
 // The runtime's infinity, which the stages start their bounds from.
 constexpr double kLayoutInfinity = __builtin_huge_val();
 

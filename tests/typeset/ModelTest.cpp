@@ -78,6 +78,8 @@ TEST_F(Models, TheConstructorRegistersTheModelAndBuildsItsPages)
     EXPECT_FALSE(bool(CallMember(model, n___get_wrapped, GlobalObject)));
     EXPECT_FALSE(bool(Get(model, n___flushed)));
     EXPECT_TRUE(Get(model, n___frozen).IsUndefined());
+    // The generator state keeps no hold on the element (and through it the model) once built.
+    EXPECT_TRUE(Get(State(), n___element).IsUndefined());
 }
 
 TEST_F(Models, PageIndicesOutsideTheModelRaise)
@@ -188,6 +190,7 @@ TEST_F(Models, AConstructionThatRaisesLeavesNoModelInTheCacheAndNoBuffer)
     Set(element, n___freeze, Run(f_array_create, Real(0)));
     EXPECT_EQ(ErrorOf([&] { NewModel(element, "broken"); }), "bool argument is array");
     EXPECT_EQ(MemberNames(CacheMember(n___mcache_dict)), Lines{});
+    EXPECT_TRUE(Get(State(), n___element).IsUndefined());
     EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), registeredBefore);
     EXPECT_EQ(Length(CacheMember(n___gc_vbuff_refs)), registeredBefore);
     EXPECT_EQ(LiveBuffers(), buffersBefore);

@@ -33,8 +33,11 @@ void SetGlyph(int32_t row, int32_t column, const Value& value)
 
 // Stage 9 again on the model's pages after edit changed the glyph rows the build left: the pages'
 // buffers flushed, their regions and events emptied.
-void Rewrite(const Value& model, const std::function<void()>& edit)
+void Rewrite(const Value& model, const Value& element, const std::function<void()>& edit)
 {
+    // A build lets its element go from the generator state once it is done; the stage run again
+    // reads it there, as in the build.
+    Set(ParserTest::State(), n___element, element);
     const Value pages = Get(model, n___pages_array);
     for (int32_t p = 0; p < TypesetTest::Length(pages); ++p) {
         CallMember(pages.At(p), n___flush, GlobalObject);
@@ -122,8 +125,9 @@ TEST_F(WriteVbuffs, EachBufferIsMadeAtTheSizeOfItsQuads)
 
 TEST_F(WriteVbuffs, EveryVertexOfAGlyphCarriesItsCornerIndexHalfSizeColourAndScale)
 {
-    const Value model = NewModel("ab");
-    Rewrite(model, [] {
+    const Value element = Element("ab");
+    const Value model = NewModel(element);
+    Rewrite(model, element, [] {
         SetGlyph(0, G::X, Real(3));
         SetGlyph(0, G::Y, Real(4));
         SetGlyph(0, G::WIDTH, Real(10));
@@ -422,7 +426,7 @@ TEST_F(WriteVbuffs, OnACurveAQuadsSixVerticesShareOnePositionAndKeepTheirHalfSiz
     const Value model = NewModel(element);
     const Value lengths = Run(f_array_create, Real(0));
     for (int k = 0; k < 20; ++k) Run(f_array_push, lengths, Real(10.0 * k));
-    Rewrite(model, [&] { Set(State(), n___bezier_lengths_array, lengths); });
+    Rewrite(model, element, [&] { Set(State(), n___bezier_lengths_array, lengths); });
     const std::vector<TextVertex> v = PageVertices(model);
     ASSERT_EQ(v.size(), 12u);
     for (int q = 0; q < 2; ++q) {
