@@ -78,12 +78,12 @@ void BM_TypesetLayoutGreedyWrap(benchmark::State& state)
                                String(TypesetBench_Markup().c_str()), Real(kWrapWidth));
     Parsed(element);
     const Value generator = Call(twl_Script___typeset_get_generator_state, GlobalObject, GlobalObject);
-    const Value grid = Get(generator, n___glyph_grid);
+    const GenTable& glyphs = Generator_Tables().glyphs.Rows();
     std::vector<double> advances;
     std::vector<bool> spaces;
     for (int32_t g = 0; g < Get(generator, n___glyph_count).ToInt32(); ++g) {
-        advances.push_back(DsGridGet_Fast(grid, Real(g), Real(TypesetGenGlyph::SEPARATION)).ToReal());
-        spaces.push_back(DsGridGet_Fast(grid, Real(g), Real(TypesetGenGlyph::UNICODE)) == Real(32));
+        advances.push_back(glyphs.Number(g, TypesetGenGlyph::SEPARATION));
+        spaces.push_back(glyphs.Number(g, TypesetGenGlyph::UNICODE) == 32);
     }
     for (auto _ : state) {
         int32_t lines = 1;

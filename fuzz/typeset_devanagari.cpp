@@ -81,19 +81,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     });
     if (finished) {
         const int32_t glyphs = Get(state, n___glyph_count).ToInt32();
-        const Value grid = Get(state, n___glyph_grid);
-        const int32_t width = Call(f_ds_grid_width, nullptr, nullptr, grid).ToInt32();
-        if (glyphs < 1 || glyphs > width) std::abort();
+        const GenTable& table = Generator_Tables().glyphs.Rows();
+        if (glyphs < 1 || glyphs > table.Width()) std::abort();
         const double controls = Get(state, n___control_count).ToReal();
         double last = 0;
         for (int32_t row = 0; row < glyphs; ++row) {
-            const Value code = DsGridGet_Fast(grid, Real(row), Real(TypesetGenGlyph::UNICODE));
+            const Value code = table.Get(row, TypesetGenGlyph::UNICODE);
             if (code == Real(65535)) std::abort();
-            const double count = DsGridGet_Fast(grid, Real(row), Real(TypesetGenGlyph::CONTROL_COUNT)).ToReal();
+            const double count = table.Number(row, TypesetGenGlyph::CONTROL_COUNT);
             if (count < last || count > controls) std::abort();
             last = count;
         }
-        if (!(DsGridGet_Fast(grid, Real(glyphs - 1), Real(TypesetGenGlyph::UNICODE)) == Real(0))) std::abort();
+        if (!(table.Get(glyphs - 1, TypesetGenGlyph::UNICODE) == Real(0))) std::abort();
     }
     SetGlobal(n_fuzz_model, Undefined());
     Fuzz_Collect();

@@ -78,12 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         [&] { Call(twl_Script_parser_fixture_build, nullptr, nullptr, element, model); });
     if (finished) {
         const int32_t glyphs = Get(state, n___glyph_count).ToInt32();
-        const int32_t width = Call(f_ds_grid_width, nullptr, nullptr, Get(state, n___glyph_grid)).ToInt32();
-        if (glyphs < 1 || glyphs > width) std::abort();
-        const Value grid = Get(state, n___glyph_grid);
+        const GlyphTable& table = Generator_Tables().glyphs;
+        if (glyphs < 1 || glyphs > table.Width()) std::abort();
         double last = 0;
         for (int32_t row = 0; row < glyphs; ++row) {
-            const double count = DsGridGet_Fast(grid, Real(row), Real(TypesetGenGlyph::CONTROL_COUNT)).ToReal();
+            const double count = table.Number(row, TypesetGenGlyph::CONTROL_COUNT);
             if (count < last || count > Get(state, n___control_count).ToReal()) std::abort();
             last = count;
         }

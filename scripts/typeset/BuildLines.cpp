@@ -27,8 +27,11 @@ struct LinePass {
     PTObjectBase* self;
     PTObjectBase* other;
     Value model;
-    int32_t glyphGrid, wordGrid, lineGrid, controlGrid, tempGrid;
-    Value wordGridValue, lineGridValue, tempGridValue;
+    GenTable& glyphs;
+    GenTable& words;
+    GenTable& lines;
+    GenTable& temp;
+    int32_t controlGrid;
     int32_t wordRows, lineRows, tempRows;
     Value lineHeightMin, lineHeightMax, spacingAdd, spacingMultiply;
     Value modelMaxWidth, modelMaxHeight;
@@ -51,46 +54,43 @@ struct LinePass {
     int32_t cursor = 0;
     // Line-start offsets applied by this pass: (word, offset).
     std::vector<std::pair<int32_t, Value>> offsets{};
-    // The unplaced words in the temp grid (see above).
+    // The unplaced words in the temp table (see above).
     bool detached = false;
     int32_t placed = 0;
     int32_t tailShift = 0;
 
-    Value Glyph(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
+    Value Glyph(int32_t row, int32_t column) const { return glyphs.Get(row, column); }
     Value Word(int32_t row, int32_t column) const
     {
-        return detached && row >= placed ? DsGridGet_Fast(tempGrid, row - tailShift, column)
-                                         : DsGridGet_Fast(wordGrid, row, column);
+        return detached && row >= placed ? temp.Get(row - tailShift, column) : words.Get(row, column);
     }
     void SetWord(int32_t row, int32_t column, const Value& value)
     {
         if (detached && row >= placed)
-            DsGridSet_Fast(tempGrid, row - tailShift, column, value);
+            temp.Set(row - tailShift, column, value);
         else
-            DsGridSet_Fast(wordGrid, row, column, value);
+            words.Set(row, column, value);
     }
-    // Word row `row`, the next to place, back in the word grid from the temp grid.
+    // Word row `row`, the next to place, back in the word table from the temp table.
     void Attach(int32_t row)
     {
         if (!detached || row < placed) return;
-        wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, row, wordRows);
-        Call(f_ds_grid_set_grid_region, self, other, wordGridValue, tempGridValue, Real(row - tailShift), Real(0),
-             Real(row - tailShift), Real(W::COUNT - 1), Real(row), Real(0));
+        wordRows = words.ReserveRow(row, wordRows);
+        words.CopyRegion(temp, row - tailShift, 0, row - tailShift, W::COUNT - 1, row, 0);
         placed = row + 1;
     }
     // The pass's unplaced words and the terminal row back under the placed ones.
     void AttachRest()
     {
         if (!detached) return;
-        wordRows = GeneratorGrid_Reserve(self, other, wordGridValue, wordCount + 1);
-        Call(f_ds_grid_set_grid_region, self, other, wordGridValue, tempGridValue, Real(placed - tailShift), Real(0),
-             Real(wordCount - tailShift), Real(W::COUNT - 1), Real(placed), Real(0));
+        wordRows = words.Reserve(wordCount + 1);
+        words.CopyRegion(temp, placed - tailShift, 0, wordCount - tailShift, W::COUNT - 1, placed, 0);
         detached = false;
     }
-    void SetLine(int32_t column, const Value& value) { DsGridSet_Fast(lineGrid, lineCount, column, value); }
+    void SetLine(int32_t column, const Value& value) { lines.Set(lineCount, column, value); }
     void AddToGlyphX(int32_t from, int32_t to, const Value& amount)
     {
-        Call(f_ds_grid_add_region, self, other, Real(glyphGrid), Real(from), Real(G::X), Real(to), Real(G::X), amount);
+        glyphs.AddRegion(from, to, G::X, amount.ToReal());
     }
 
     // The control rows before glyph g: an alignment row sets the alignment state.
@@ -107,7 +107,7 @@ struct LinePass {
     // begun line past the last word take none.
     void LineStart(int32_t s, bool atCut = false)
     {
-        lineRows = GeneratorGrid_ReserveRow(self, other, lineGridValue, lineCount, lineRows);
+        lineRows = lines.ReserveRow(lineCount, lineRows);
         SetLine(L::WORD_START, Real(s));
         SetLine(L::HALIGN, halign);
         SetLine(L::STARTS_PAGE, Bool(false));
@@ -142,8 +142,7 @@ struct LinePass {
 
     void LineEnd()
     {
-        const Value raw = Call(f_ds_grid_get_max, self, other, Real(wordGrid), Real(lineStart), Real(W::HEIGHT),
-                               Real(lineEnd), Real(W::HEIGHT));
+        const Value raw = Real(words.MaxOf(lineStart, lineEnd, W::HEIGHT));
         const Value height = ClampHeight(raw);
         SetLine(L::WORD_END, Real(lineEnd));
         SetLine(L::WIDTH, lineWidth);
@@ -181,9 +180,8 @@ void LinePass::Split()
 {
     if (!detached) {
         const int32_t rest = wordCount - (i + 1);
-        tempRows = GeneratorGrid_Reserve(self, other, tempGridValue, rest + 1);
-        Call(f_ds_grid_set_grid_region, self, other, tempGridValue, wordGridValue, Real(i + 1), Real(0),
-             Real(wordCount), Real(W::COUNT - 1), Real(0), Real(0));
+        tempRows = temp.Reserve(rest + 1);
+        temp.CopyRegion(words, i + 1, 0, wordCount, W::COUNT - 1, 0, 0);
         detached = true;
         placed = i + 1;
         tailShift = i + 1;
@@ -230,7 +228,7 @@ void LinePass::Split()
             ++i;
             ++wordCount;
             ++tailShift;
-            wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, i, wordRows);
+            wordRows = words.ReserveRow(i, wordRows);
             placed = i + 1;
         }
         lineWidth += advance;
@@ -274,7 +272,7 @@ bool LinePass::Place()
     return true;
 }
 
-// A pass after the first starts from the grids as the words were built: the line-start offsets
+// A pass after the first starts from the tables as the words were built: the line-start offsets
 // the previous pass applied are taken back, so the last layout carries each once.
 void LinePass::TakeBackOffsets()
 {
@@ -367,20 +365,18 @@ TWL_SCRIPT(__typeset_gen_6_build_lines)
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
     const Value element = Get(state, n___element);
+    GeneratorTables& tables = Generator_Tables();
     LinePass p{self,
                other,
                Object(self),
-               LayoutGridId(state, n___glyph_grid),
-               LayoutGridId(state, n___word_grid),
-               LayoutGridId(state, n___line_grid),
+               tables.glyphs.Rows(),
+               tables.words,
+               tables.lines,
+               tables.temp,
                LayoutGridId(state, n___control_grid),
-               LayoutGridId(state, n___temp_grid),
-               Get(state, n___word_grid),
-               Get(state, n___line_grid),
-               Get(state, n___temp_grid),
-               0,
-               0,
-               0,
+               tables.words.Width(),
+               tables.lines.Width(),
+               tables.temp.Width(),
                Get(state, n___line_height_min),
                Get(state, n___line_height_max),
                Get(state, n___line_spacing_add),
@@ -389,9 +385,6 @@ TWL_SCRIPT(__typeset_gen_6_build_lines)
                Get(state, n___model_max_height),
                false,
                Get(state, n___word_count).ToInt32()};
-    p.wordRows = Call(f_ds_grid_width, self, other, p.wordGridValue).ToInt32();
-    p.lineRows = Call(f_ds_grid_width, self, other, p.lineGridValue).ToInt32();
-    p.tempRows = Call(f_ds_grid_width, self, other, p.tempGridValue).ToInt32();
     frame.Line(4);
     p.noPages = bool(Get(element, n___wrap_no_pages));
     const Value maxScale = Get(element, n___wrap_max_scale);
@@ -429,22 +422,19 @@ TWL_SCRIPT(__typeset_gen_6_build_lines)
     }
     frame.Line(17);
     for (int32_t l = 0; l < p.lineCount; ++l) {
-        const int32_t last = DsGridGet_Fast(p.lineGrid, l, L::WORD_END).ToInt32();
-        const Value width = DsGridGet_Fast(p.lineGrid, l, L::WIDTH);
+        const int32_t last = p.lines.Get(l, L::WORD_END).ToInt32();
+        const Value width = p.lines.Get(l, L::WIDTH);
         if (p.Word(last, W::BIDI_RAW) == Int64(TypesetBidi::WHITESPACE) && width > p.maxWidth) {
             const Value shrink = p.maxWidth - width;
-            DsGridSet_Fast(p.lineGrid, l, L::WIDTH, p.maxWidth);
+            p.lines.Set(l, L::WIDTH, p.maxWidth);
             p.SetWord(last, W::WIDTH, p.Word(last, W::WIDTH) + shrink);
             const int32_t glyph = p.Word(last, W::GLYPH_START).ToInt32();
-            DsGridSet_Fast(p.glyphGrid, glyph, G::WIDTH, p.Glyph(glyph, G::WIDTH) + shrink);
-            DsGridSet_Fast(p.glyphGrid, glyph, G::SEPARATION, p.Glyph(glyph, G::SEPARATION) + shrink);
+            p.glyphs.Set(glyph, G::WIDTH, p.Glyph(glyph, G::WIDTH) + shrink);
+            p.glyphs.Set(glyph, G::SEPARATION, p.Glyph(glyph, G::SEPARATION) + shrink);
         }
     }
     frame.Line(18);
-    Set(self, n___width,
-        p.lineCount > 0 ? Call(f_ds_grid_get_max, self, other, p.lineGridValue, Real(0), Real(L::WIDTH),
-                               Real(p.lineCount - 1), Real(L::WIDTH))
-                        : Real(0));
+    Set(self, n___width, p.lineCount > 0 ? Real(p.lines.MaxOf(0, p.lineCount - 1, L::WIDTH)) : Real(0));
     frame.Line(19);
     Set(state, n___word_count, Real(p.wordCount));
     Set(state, n___line_count, Real(p.lineCount));

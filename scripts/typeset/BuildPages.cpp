@@ -17,16 +17,18 @@ namespace {
 struct PageBuild {
     PTObjectBase* self;
     PTObjectBase* other;
-    int32_t glyphGrid, wordGrid, lineGrid;
+    GenTable& glyphs;
+    GenTable& words;
+    GenTable& lines;
     Value valign;
     Value page;
     int32_t firstLine = 0;
     Value y = Real(0);
 
-    Value Line(int32_t row, int32_t column) const { return DsGridGet_Fast(lineGrid, row, column); }
+    Value Line(int32_t row, int32_t column) const { return lines.Get(row, column); }
     Value WordOfLine(int32_t line, int32_t lineColumn, int32_t wordColumn) const
     {
-        return DsGridGet_Fast(wordGrid, Line(line, lineColumn).ToInt32(), wordColumn);
+        return words.Get(Line(line, lineColumn).ToInt32(), wordColumn);
     }
 
     void Open(int32_t line)
@@ -45,9 +47,7 @@ struct PageBuild {
         const Value glyphEnd = WordOfLine(last, L::WORD_END, W::GLYPH_END);
         Set(page, n___glyph_end, glyphEnd);
         Set(page, n___glyph_count, Real(1) + glyphEnd - glyphStart);
-        Set(page, n___width,
-            Call(f_ds_grid_get_max, self, other, Real(lineGrid), Real(firstLine), Real(L::WIDTH), Real(last),
-                 Real(L::WIDTH)));
+        Set(page, n___width, Real(lines.MaxOf(firstLine, last, L::WIDTH)));
         Set(page, n___height, y);
         if (valign == Real(1)) {
             const Value half = Div(y, 2);
@@ -62,10 +62,9 @@ struct PageBuild {
         }
         const int32_t start = glyphStart.ToInt32();
         const int32_t end = glyphEnd.ToInt32();
-        const Value first = DsGridGet_Fast(glyphGrid, start, G::CHARACTER_INDEX);
-        Call(f_ds_grid_add_region, self, other, Real(glyphGrid), glyphStart, Real(G::CHARACTER_INDEX), glyphEnd,
-             Real(G::CHARACTER_INDEX), Real(0) - first);
-        Set(page, n___character_count, Real(1) + DsGridGet_Fast(glyphGrid, end, G::CHARACTER_INDEX));
+        const Value first = glyphs.Get(start, G::CHARACTER_INDEX);
+        glyphs.AddRegion(glyphStart.ToInt32(), glyphEnd.ToInt32(), G::CHARACTER_INDEX, (Real(0) - first).ToReal());
+        Set(page, n___character_count, Real(1) + glyphs.Get(end, G::CHARACTER_INDEX));
     }
 
     // A build whose line building laid out no line (a fit-to-box pass that gave up on its first
@@ -112,18 +111,14 @@ struct PageBuild {
 //
 // Closing a page: its ranges, its width (the widest line), its height (the running y), its
 // vertical extent by __valign (1 middle, 2 bottom, else top), its reveal indices from 0 and its
-// character count.
+// character count. A text that would need more than kModelPageLimit pages is refused with the
+// library's error once the pages it has are closed.
 TWL_SCRIPT(__typeset_gen_7_build_pages)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
-    PageBuild b{self,
-                other,
-                LayoutGridId(state, n___glyph_grid),
-                LayoutGridId(state, n___word_grid),
-                LayoutGridId(state, n___line_grid),
-                Get(self, n___valign),
-                Undefined()};
+    GeneratorTables& tables = Generator_Tables();
+    PageBuild b{self, other, tables.glyphs.Rows(), tables.words, tables.lines, Get(self, n___valign), Undefined()};
     const int64_t lineCount = RepeatCount(Get(state, n___line_count));
     const Value spacingAdd = Get(state, n___line_spacing_add);
     const Value spacingMultiply = Get(state, n___line_spacing_multiply);
@@ -137,19 +132,24 @@ TWL_SCRIPT(__typeset_gen_7_build_pages)
         return Undefined();
     }
     b.Open(0);
+    int64_t pages = 1;
     for (int32_t i = 0; i < lineCount; ++i) {
         frame.Line(9);
         const Value height = b.Line(i, L::HEIGHT);
         const bool startsPage = bool(b.Line(i, L::STARTS_PAGE));
         frame.Line(10);
         if (!startsPage && (b.y + height < maxHeight || i == b.firstLine)) {
-            DsGridSet_Fast(b.lineGrid, i, L::Y, b.y);
+            b.lines.Set(i, L::Y, b.y);
             b.y += height * spacingMultiply + spacingAdd;
         } else {
             frame.Line(11);
             b.Close(i - 1);
+            if (++pages > kModelPageLimit) {
+                ReportError(self, other, kTooManyPages, Real(double(kModelPageLimit)), kPagesHeld);
+                return Undefined();
+            }
             b.Open(i);
-            DsGridSet_Fast(b.lineGrid, i, L::Y, Real(0));
+            b.lines.SetNumber(i, L::Y, 0);
             b.y = height * spacingMultiply + spacingAdd;
         }
     }

@@ -3,6 +3,8 @@
 // before them, a run of letters of one class is one word; right-to-left words are laid out from
 // their right edge, and joined scripts reveal a whole word at once.
 
+#include <cmath>
+
 #include "typeset/LayoutInternal.h"
 
 using namespace twl;
@@ -13,69 +15,65 @@ namespace W = TypesetGenWord;
 
 namespace {
 
-// A glyph's class as a number of the table, -1 for any other value (which never ends a word).
-int32_t ClassCode(const Value& bidi)
+// The class cells a word compares with: its class below R2L (read left to right), R2L, R2L_ARABIC.
+bool Below(double cell, int64_t code)
 {
-    for (int32_t code = 0; code <= int32_t(TypesetBidi::R2L_ARABIC); ++code)
-        if (bidi == Int64(code)) return code;
-    return -1;
+    return LayoutClass_CompareTo(cell, code) == -1;
+}
+bool Is(double cell, int64_t code)
+{
+    return LayoutClass_CompareTo(cell, code) == 0;
 }
 
+// The pass over the glyph rows, on their cells: the pen and the widths as numbers (the grids'
+// arithmetic on numbers), the classes as cells.
 struct WordPass {
-    PTObjectBase* self;
-    PTObjectBase* other;
-    int32_t glyphGrid;
-    int32_t wordGrid;
-    Value wordGridValue;
+    GenTable& glyphs;
+    GenTable& words;
     int32_t wordRows;
     int32_t wordCount = 0;
     int32_t first = 0;
     int32_t last = -1;
-    Value wordClass = Undefined();
-    Value pen = Real(0);
+    double wordClass = 0;
+    double pen = 0;
 
-    Value Glyph(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
-    void SetWord(int32_t column, const Value& value) { DsGridSet_Fast(wordGrid, wordCount, column, value); }
-    void Region(const Function& function, int32_t column, const Value& value)
-    {
-        const Value glyphs = Real(glyphGrid);
-        Call(function, self, other, glyphs, Real(first), Real(column), Real(last), Real(column), value);
-    }
+    double Glyph(int32_t row, int32_t column) const { return glyphs.Number(row, column); }
+    void SetWord(int32_t column, double cell) { words.SetNumber(wordCount, column, cell); }
 
     // Opens the word row at wordCount for a word whose first glyph is i, of class k.
-    void Open(int32_t i, const Value& k)
+    void Open(int32_t i, double k)
     {
-        wordRows = GeneratorGrid_ReserveRow(self, other, wordGridValue, wordCount, wordRows);
-        SetWord(W::GLYPH_START, Real(i));
+        wordRows = words.ReserveRow(wordCount, wordRows);
+        SetWord(W::GLYPH_START, double(i));
         SetWord(W::BIDI_RAW, k);
-        const int32_t code = ClassCode(k);
-        SetWord(W::BIDI, code == TypesetBidi::NEWLINE || code == TypesetBidi::CJK ? Int64(TypesetBidi::L2R) : k);
+        const int32_t code = LayoutClass_Code(k);
+        SetWord(W::BIDI,
+                code == TypesetBidi::NEWLINE || code == TypesetBidi::CJK ? GenCell::Of(Int64(TypesetBidi::L2R)) : k);
     }
 
     void Close(int32_t j)
     {
         last = j;
-        const Value width = Call(f_abs, self, other, pen);
-        if (wordClass == Int64(TypesetBidi::R2L_ARABIC)) {
-            Region(f_ds_grid_add_region, G::X, width);
-            Region(f_ds_grid_set_region, G::CHARACTER_INDEX, Real(first));
-            SetWord(W::BIDI, Int64(TypesetBidi::R2L));
+        const double width = std::fabs(pen);
+        if (Is(wordClass, TypesetBidi::R2L_ARABIC)) {
+            glyphs.AddRegion(first, last, G::X, width);
+            glyphs.SetRegion(first, last, G::CHARACTER_INDEX, double(first));
+            SetWord(W::BIDI, GenCell::Of(Int64(TypesetBidi::R2L)));
         } else {
-            if (wordClass == Int64(TypesetBidi::DEVANAGARI))
-                Region(f_ds_grid_set_region, G::CHARACTER_INDEX, Real(first));
-            if (wordClass == Int64(TypesetBidi::R2L)) Region(f_ds_grid_add_region, G::X, width);
+            if (Is(wordClass, TypesetBidi::DEVANAGARI))
+                glyphs.SetRegion(first, last, G::CHARACTER_INDEX, double(first));
+            if (Is(wordClass, TypesetBidi::R2L)) glyphs.AddRegion(first, last, G::X, width);
         }
-        SetWord(W::GLYPH_END, Real(last));
+        SetWord(W::GLYPH_END, double(last));
         SetWord(W::WIDTH, width);
-        SetWord(W::HEIGHT, Call(f_ds_grid_get_max, self, other, Real(glyphGrid), Real(first), Real(G::FONT_HEIGHT),
-                                Real(last), Real(G::FONT_HEIGHT)));
+        SetWord(W::HEIGHT, glyphs.MaxOf(first, last, G::FONT_HEIGHT));
         ++wordCount;
     }
 
-    void Start(int32_t i, const Value& k)
+    void Start(int32_t i, double k)
     {
         Close(i - 1);
-        pen = Real(0);
+        pen = 0;
         first = i;
         wordClass = k;
         Open(i, k);
@@ -83,31 +81,32 @@ struct WordPass {
 
     void Place(int32_t i)
     {
-        const Value advance = Glyph(i, G::SEPARATION);
-        if (wordClass < Int64(TypesetBidi::R2L)) {
-            DsGridSet_Fast(glyphGrid, i, G::X, Glyph(i, G::X) + pen);
+        const double advance = Glyph(i, G::SEPARATION);
+        double* x = glyphs.Column(G::X);
+        if (Below(wordClass, TypesetBidi::R2L)) {
+            x[i] = GenCell::Number(x[i]) + pen;
             pen += advance;
-            DsGridSet_Fast(glyphGrid, i, G::CHARACTER_INDEX, Real(i));
+            glyphs.SetNumber(i, G::CHARACTER_INDEX, double(i));
         } else {
             pen -= advance;
-            DsGridSet_Fast(glyphGrid, i, G::X, Glyph(i, G::X) + pen);
-            if (wordClass == Int64(TypesetBidi::R2L)) DsGridSet_Fast(glyphGrid, i, G::CHARACTER_INDEX, Real(i));
+            x[i] = GenCell::Number(x[i]) + pen;
+            if (Is(wordClass, TypesetBidi::R2L)) glyphs.SetNumber(i, G::CHARACTER_INDEX, double(i));
         }
     }
 
     // A symbol word takes over class k; a right-to-left class lays its earlier glyphs out again
     // from the right.
-    void TakeOver(int32_t i, const Value& k)
+    void TakeOver(int32_t i, double k)
     {
         wordClass = k;
         SetWord(W::BIDI_RAW, k);
         SetWord(W::BIDI, k);
-        if (ClassCode(k) < TypesetBidi::R2L) return;
-        Value relaid = Real(0);
+        if (LayoutClass_Code(k) < TypesetBidi::R2L) return;
+        double relaid = 0;
         for (int32_t g = first; g < i; ++g) {
-            Value x = Glyph(g, G::X) + relaid;
+            const double x = Glyph(g, G::X) + relaid;
             relaid -= Glyph(g, G::SEPARATION);
-            DsGridSet_Fast(glyphGrid, g, G::X, x + relaid);
+            glyphs.SetNumber(g, G::X, x + relaid);
         }
         pen = relaid;
     }
@@ -144,30 +143,29 @@ TWL_SCRIPT(__typeset_gen_4_build_words)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
-    WordPass p{
-        self, other, LayoutGridId(state, n___glyph_grid), LayoutGridId(state, n___word_grid), Get(state, n___word_grid),
-        0};
-    p.wordRows = Call(f_ds_grid_width, self, other, p.wordGridValue).ToInt32();
+    GeneratorTables& tables = Generator_Tables();
+    WordPass p{tables.glyphs.Rows(), tables.words, tables.words.Width()};
     const int32_t glyphCount = Get(state, n___glyph_count).ToInt32();
     const Value overallBidi = Get(state, n___overall_bidi);
     frame.Line(4);
     const bool perChar = bool(Get(Get(state, n___element), n___wrap_per_char));
     frame.Line(5);
-    p.wordClass = overallBidi;
+    p.wordClass = GenCell::Of(overallBidi);
     bool whitespace = overallBidi == Int64(TypesetBidi::WHITESPACE);
     frame.Line(6);
     if (glyphCount > 0) {
+        const double* bidi = p.glyphs.Column(G::BIDI);
         frame.Line(7);
-        p.wordClass = p.Glyph(0, G::BIDI);
+        p.wordClass = bidi[0];
         frame.Line(8);
         p.Open(0, p.wordClass);
         p.Place(0);
         for (int32_t i = 1; i < glyphCount; ++i) {
             frame.Line(11);
-            const Value k = p.Glyph(i, G::BIDI);
+            const double k = bidi[i];
             frame.Line(12);
-            const int32_t code = ClassCode(k);
-            const int32_t current = ClassCode(p.wordClass);
+            const int32_t code = LayoutClass_Code(k);
+            const int32_t current = LayoutClass_Code(p.wordClass);
             switch (code) {
             case TypesetBidi::WHITESPACE:
                 p.Start(i, k);
@@ -202,7 +200,7 @@ TWL_SCRIPT(__typeset_gen_4_build_words)
                     whitespace = false;
                 } else if (current == TypesetBidi::SYMBOL) {
                     p.TakeOver(i, k);
-                } else if (perChar || k != p.wordClass) {
+                } else if (perChar || LayoutClass_Compare(k, p.wordClass) != 0) {
                     p.Start(i, k);
                 }
                 break;
@@ -216,14 +214,14 @@ TWL_SCRIPT(__typeset_gen_4_build_words)
         p.Close(glyphCount - 1);
     }
     frame.Line(18);
-    p.wordRows = GeneratorGrid_ReserveRow(self, other, p.wordGridValue, p.wordCount, p.wordRows);
-    const Value end = Real(p.last + 1);
+    p.wordRows = p.words.ReserveRow(p.wordCount, p.wordRows);
+    const double end = double(p.last + 1);
     p.SetWord(W::GLYPH_START, end);
     p.SetWord(W::GLYPH_END, end);
-    p.SetWord(W::WIDTH, Real(0));
-    p.SetWord(W::HEIGHT, Real(0));
-    p.SetWord(W::BIDI_RAW, Int64(TypesetBidi::SYMBOL));
-    p.SetWord(W::BIDI, Int64(TypesetBidi::SYMBOL));
+    p.SetWord(W::WIDTH, 0);
+    p.SetWord(W::HEIGHT, 0);
+    p.SetWord(W::BIDI_RAW, GenCell::Of(Int64(TypesetBidi::SYMBOL)));
+    p.SetWord(W::BIDI, GenCell::Of(Int64(TypesetBidi::SYMBOL)));
     frame.Line(19);
     Set(state, n___word_count, Real(p.wordCount));
     return Undefined();

@@ -81,7 +81,8 @@ Value CheckedPage(PTObjectBase* self, PTObjectBase* other, const Value& page)
 // 5 };
 //
 // A page the model does not have (a model rebuilt with fewer pages than the element's page) draws
-// nothing rather than failing the draw.
+// nothing rather than failing the draw. A page's first submit makes its buffers from the model's
+// records of its quads (Model_MakePageBuffers).
 TWL_SCRIPT(__typeset_class_model___submit)
 {
     const Value page = frame.Arg(0);
@@ -96,6 +97,7 @@ TWL_SCRIPT(__typeset_class_model___submit)
     const int32_t index = page.ToInt32();
     if (index < 0 || index >= Call(f_array_length, self, other, pages).ToInt32()) return Undefined();
     const bool secondPass = (Get(self, n___has_arabic) || Get(self, n___has_thai)) && doubleDraw;
+    Model_MakePageBuffers(self, Object(self), index);
     const Value target = pages.At(index);
     Call(twl_Script___typeset_class_page___submit, Target(target).Object(), self, featherThickness,
          Real(secondPass ? 1 : 0));
@@ -144,6 +146,8 @@ TWL_SCRIPT(__typeset_class_model___flush)
 // 3     __pages = 0; __width = 0; __height = 0; __min_x = 0; __min_y = 0; __max_x = 0; __max_y = 0;
 // 4     __valign = undefined; __fit_scale = 1; __pages_array = [];
 // 5 };
+//
+// The records of the pages' quads go with the pages.
 TWL_SCRIPT(__typeset_class_model___reset)
 {
     frame.Line(2);
@@ -155,6 +159,7 @@ TWL_SCRIPT(__typeset_class_model___reset)
     Set(self, n___valign, Undefined());
     Set(self, n___fit_scale, Real(1));
     Set(self, n___pages_array, Call(f_array_create, self, other, Real(0)));
+    for (const Name* records : {&n___quad_records, &n___quad_shapes, &n___quad_looks}) Set(self, *records, Undefined());
     return Undefined();
 }
 
@@ -364,8 +369,8 @@ const MethodMember kMethods[] = {
 };
 static_assert(std::size(kMethods) == 18);
 
-// The instance fields, in the order the constructor sets them.
-constexpr int32_t kMemberCount = 31;
+// The instance fields, in the order the constructor sets them, and the records of the pages' quads.
+constexpr int32_t kMemberCount = 31 + 3;
 
 // The ten generator stages, in the order the constructor runs them.
 const CompiledFunction kStages[] = {
@@ -400,8 +405,12 @@ const CompiledFunction kStages[] = {
 // 15     (the fields: __last_drawn ... __pages_array)
 // 16     with (_generator_state) { __Reset(); __element = _element; __overall_bidi = _element.__bidi_hint; }
 // 17     __typeset_gen_1_model_limits_and_bezier_curves(); ... __typeset_gen_10_set_padding_flags();
-// 18 }
+// 18     _generator_state.__element = undefined;
+// 19 }
 //
+// Line 18 lets the element go once the stages are done (built or not): the generator state would
+// otherwise keep the last element built, and through it that element's model, alive until the
+// next build, so two large texts one after the other would be held at once.
 // A stage that raises leaves the model half built: it is flushed (its buffers deleted, its cache
 // entry removed) before the error goes on, so no draw finds it and submits buffers never ended.
 TWL_CONSTRUCTOR(__typeset_class_model)
@@ -456,6 +465,7 @@ TWL_CONSTRUCTOR(__typeset_class_model)
                              &n___has_arabic, &n___has_thai, &n___has_hebrew, &n___has_devanagari, &n___has_animation})
         Set(self, *flag, no);
     Set(self, n___pages_array, Call(f_array_create, self, other, zero));
+    for (const Name* records : {&n___quad_records, &n___quad_shapes, &n___quad_looks}) Set(self, *records, Undefined());
 
     frame.Line(16);
     const Value state = Get(frame.Statics(), n__generator_state);
@@ -470,6 +480,7 @@ TWL_CONSTRUCTOR(__typeset_class_model)
             built = true;
         },
         [&] {
+            Set(state, n___element, Undefined());
             if (!built) CallMember(Object(self), n___flush, self);
         });
     return Undefined();

@@ -1,8 +1,14 @@
 // The page (__typeset_class_page): one page of a model, its ranges, bounds, events and regions, and
 // one vertex buffer per texture of its quads with the shader that draws it. Buffers are begun when
-// stage 9 first asks for their texture, ended together, frozen at once when the element asks for
-// it or at the first submit in a later frame, and deleted by the page's flush or, once the page is
-// gone, by the library's per-frame collector, with which each is registered.
+// the model first draws the page (from the quads stage 9 recorded), ended together, frozen at once
+// when the element asks for it or at the first submit in a later frame, and deleted by the page's
+// flush or, once the page is gone, by the library's per-frame collector, with which each is
+// registered.
+//
+// The fields every page starts with and most keep (the text, the glyph grid, the empty buffer
+// list, texture dictionary, events and regions) stand on the constructor's statics, every page's
+// prototype, until the page writes its own (Page_OwnContainer): a page is its ranges and bounds,
+// which a text of many short pages has one of a page.
 
 #include "typeset/ModelInternal.h"
 
@@ -63,7 +69,7 @@ TWL_SCRIPT(__typeset_class_page___submit)
     frame.Line(3);
     Value shader = Undefined();
     const Value records = Get(self, n___vertex_buffer_array);
-    const int32_t n = Call(f_array_length, self, other, records).ToInt32();
+    const int32_t n = records.Length();
     for (int32_t i = 0; i < n; ++i) {
         frame.Line(6);
         const Value data = records.At(i);
@@ -79,10 +85,10 @@ TWL_SCRIPT(__typeset_class_page___submit)
             oldFilter = Call(f_gpu_get_tex_filter, self, other);
             Call(f_gpu_set_tex_filter, self, other, bilinear);
         }
-        const Value buffer = data.At(R::BUFFER), texture = data.At(R::TEXTURE), list = Real(pr_trianglelist);
+        const Value buffer = data.At(R::BUFFER), texture = data.At(R::TEXTURE);
         frame.Line(9);
         if (shader != Real(kMsdfTextShader)) {
-            Call(f_vertex_submit, self, other, buffer, list, texture);
+            VertexFast_Submit(buffer.ToReal(), int(pr_trianglelist), texture);
         } else {
             if (Get(statics, n__msdf_u_vTexel).IsUndefined()) {
                 frame.Line(11);
@@ -103,12 +109,12 @@ TWL_SCRIPT(__typeset_class_page___submit)
             Call(f_shader_set_uniform_f, self, other, Get(statics, n__msdf_u_fMSDFThicknessOffset),
                  Get(Get(self, n___typeset_state), n___msdf_thickness_offset) + data.At(R::MSDF_THICKNESS));
             frame.Line(15);
-            Call(f_vertex_submit, self, other, buffer, list, texture);
+            VertexFast_Submit(buffer.ToReal(), int(pr_trianglelist), texture);
             frame.Line(16);
             if (doubleDraw) {
                 const Value secondDraw = Get(statics, n__msdf_u_fSecondDraw);
                 Call(f_shader_set_uniform_f, self, other, secondDraw, Real(1));
-                Call(f_vertex_submit, self, other, buffer, list, texture);
+                VertexFast_Submit(buffer.ToReal(), int(pr_trianglelist), texture);
                 Call(f_shader_set_uniform_f, self, other, secondDraw, Real(0));
             }
         }
@@ -231,9 +237,10 @@ TWL_SCRIPT(__typeset_class_page___get_vertex_buffer)
     data.SetAt(R::SHADER, shader);
     data.SetAt(R::BILINEAR, bilinear);
     frame.Line(15);
-    Call(f_array_push, self, other, Get(self, n___vertex_buffer_array), data);
+    Call(f_array_push, self, other, Page_OwnContainer(self, other, n___vertex_buffer_array), data);
     frame.Line(16);
-    Call(f_variable_struct_set, self, other, dict, key, data);
+    Call(f_variable_struct_set, self, other, Page_OwnContainer(self, other, n___texture_to_vertex_buffer_dict), key,
+         data);
     frame.Line(17);
     return buffer;
 }
@@ -301,8 +308,12 @@ const MethodMember kMethods[] = {
     {n___flush, twl_Script___typeset_class_page___flush},
 };
 
-// The instance fields, in the order the constructor sets them.
-constexpr int32_t kMemberCount = 22;
+// The fields a page holds of its own (the ranges, bounds, frame and freeze state), and those its
+// prototype holds for it until it writes its own.
+constexpr int32_t kMemberCount = 15;
+const Name* const kPrototypeFields[] = {
+    &n___text,   &n___glyph_grid,  &n___frozen, &n___vertex_buffer_array, &n___texture_to_vertex_buffer_dict,
+    &n___events, &n___region_array};
 
 } // namespace
 
@@ -317,6 +328,9 @@ constexpr int32_t kMemberCount = 22;
 //  9     __width = 0; __height = 0; __min_x = 0; __min_y = 0; __max_x = 0; __max_y = 0;
 // 10     __vertex_buffer_array = []; __texture_to_vertex_buffer_dict = {}; __events = {}; __region_array = [];
 // 11 }
+//
+// The values of lines 6 and 10 that stand on the prototype (kPrototypeFields) are made there on the
+// first construction: every page reads them until it writes its own.
 TWL_CONSTRUCTOR(__typeset_class_page)
 {
     if (frame.FirstRun()) {
@@ -330,14 +344,20 @@ TWL_CONSTRUCTOR(__typeset_class_page)
         Set(statics, n___gc_vbuff_ids, Get(Call(twl_Script___typeset_get_cache_state, self, other), n___gc_vbuff_ids));
         frame.Line(5);
         SetSharedMethods(statics, kMethods);
+        frame.Line(6);
+        Set(statics, n___text, kEmpty);
+        Set(statics, n___glyph_grid, Undefined());
+        Set(statics, n___frozen, Undefined());
+        frame.Line(10);
+        Set(statics, n___vertex_buffer_array, Call(f_array_create, self, other, Real(0)));
+        Set(statics, n___texture_to_vertex_buffer_dict, Struct({}));
+        Set(statics, n___events, Struct({}));
+        Set(statics, n___region_array, Call(f_array_create, self, other, Real(0)));
     }
     ReserveMembers(self, kMemberCount);
     const Value zero = Real(0);
     frame.Line(6);
-    Set(self, n___text, kEmpty);
-    Set(self, n___glyph_grid, Undefined());
     Set(self, n___created_frame, Get(Get(self, n___typeset_state), n___frames));
-    Set(self, n___frozen, Undefined());
     frame.Line(7);
     Set(self, n___character_count, zero);
     Set(self, n___glyph_start, Undefined());
@@ -350,12 +370,20 @@ TWL_CONSTRUCTOR(__typeset_class_page)
     frame.Line(9);
     for (const Name* size : {&n___width, &n___height, &n___min_x, &n___min_y, &n___max_x, &n___max_y})
         Set(self, *size, zero);
-    frame.Line(10);
-    Set(self, n___vertex_buffer_array, Call(f_array_create, self, other, zero));
-    Set(self, n___texture_to_vertex_buffer_dict, Struct({}));
-    Set(self, n___events, Struct({}));
-    Set(self, n___region_array, Call(f_array_create, self, other, zero));
     return Undefined();
+}
+
+Value typeset::Page_OwnContainer(Target page, PTObjectBase* other, const Name& member)
+{
+    PTObjectBase* self = page.Object();
+    const Value held = Get(page, member);
+    const bool array = bool(Call(f_is_array, self, other, held));
+    const bool empty = array ? Call(f_array_length, self, other, held) == Real(0)
+                             : Call(f_variable_struct_names_count, self, other, held) == Real(0);
+    if (!empty) return held;
+    const Value own = array ? Call(f_array_create, self, other, Real(0)) : Struct({});
+    Set(page, member, own);
+    return own;
 }
 
 // 1 __typeset_class_page (the constructor above, as a global method value)

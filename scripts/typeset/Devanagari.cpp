@@ -90,8 +90,9 @@ struct DevanagariPass {
     PTObjectBase* self;
     PTObjectBase* other;
     Value lookupMap, matraMap;
-    Value glyphGridValue, temp2GridValue, controlGridValue;
-    int32_t glyphGrid = 0, temp2Grid = 0, controlGrid = 0;
+    GeneratorTables& tables;
+    Value textures, controlGridValue;
+    int32_t controlGrid = 0;
     int32_t n = 0;
     std::vector<SourceRow> sources = {};
     std::vector<Entry> rows = {};
@@ -104,10 +105,11 @@ struct DevanagariPass {
         sources.reserve(size_t(n));
         rows.reserve(size_t(n));
         for (int32_t row = 0; row < n; ++row) {
-            Value code = DsGridGet_Fast(glyphGrid, row, G::UNICODE);
+            const GenTable& glyphRows = tables.glyphs.Rows();
+            Value code = glyphRows.Get(row, G::UNICODE);
             const double number = NumberOf(code);
-            sources.push_back({code, number, DsGridGet_Fast(glyphGrid, row, G::CONTROL_COUNT),
-                               DsGridGet_Fast(glyphGrid, row, G::SCALE), number >= 0x0900 && number <= 0x097F});
+            sources.push_back({code, number, glyphRows.Get(row, G::CONTROL_COUNT), glyphRows.Get(row, G::SCALE),
+                               number >= 0x0900 && number <= 0x097F});
             rows.push_back({row, number, false, row});
         }
     }
@@ -285,7 +287,9 @@ void DevanagariPass::Write()
 
     // The parser's rows that others take the columns of at another place: saved at their own
     // index in temp2 before any row is written.
-    int32_t temp2Rows = Call(f_ds_grid_width, self, other, temp2GridValue).ToInt32();
+    GlyphTable& glyphTable = tables.glyphs;
+    GlyphTable& temp2 = tables.temp2;
+    int32_t temp2Rows = temp2.Width();
     std::vector<bool> saved(sources.size() + 1, false);
     const auto kept = [&](int32_t k) {
         const Entry& e = rows[size_t(k)];
@@ -294,73 +298,63 @@ void DevanagariPass::Write()
     for (int32_t k = 0; k < count; ++k) {
         const int32_t source = rows[size_t(k)].source;
         if (!kept(k) || source == k || saved[size_t(source)]) continue;
-        temp2Rows = GeneratorGrid_ReserveRow(self, other, temp2GridValue, source, temp2Rows);
-        Call(f_ds_grid_set_grid_region, self, other, temp2GridValue, glyphGridValue, Real(source), Real(0),
-             Real(source), Real(G::COUNT - 1), Real(source), Real(0));
+        temp2Rows = temp2.ReserveRow(source, temp2Rows);
+        temp2.CopyRows(glyphTable, source, source, source);
         saved[size_t(source)] = true;
     }
     // The terminating row follows the text to its new place, saved at its own index too.
-    temp2Rows = GeneratorGrid_ReserveRow(self, other, temp2GridValue, n, temp2Rows);
-    Call(f_ds_grid_set_grid_region, self, other, temp2GridValue, glyphGridValue, Real(n), Real(0), Real(n),
-         Real(G::COUNT - 1), Real(n), Real(0));
+    temp2Rows = temp2.ReserveRow(n, temp2Rows);
+    temp2.CopyRows(glyphTable, n, n, n);
 
-    GeneratorGrid_Reserve(self, other, glyphGridValue, count + 1);
-    const auto set = [&](int32_t k, int32_t column, const Value& value) {
-        DsGridSet_Fast(glyphGrid, k, column, value);
-    };
-    const auto noSprite = [&](int32_t k) {
-        set(k, G::CHARACTER_INDEX, Real(0));
-        set(k, G::SPRITE_INDEX, Real(-1));
-        set(k, G::IMAGE_INDEX, Real(0));
-        set(k, G::IMAGE_SPEED, Real(0));
-    };
+    glyphTable.Reserve(count + 1);
+    GenTable& glyphRows = glyphTable.Rows();
+    const auto set = [&](int32_t k, int32_t column, const Value& value) { glyphRows.Set(k, column, value); };
     for (int32_t k = 0; k < count; ++k) {
         const Entry& e = rows[size_t(k)];
         const SourceRow& source = sources[size_t(e.source)];
         const Value& controlCount = sources[size_t(e.counted)].controlCount;
         const int32_t glyph = glyphs[size_t(k)];
         if (glyph >= 0) {
-            const Value& fontGrid = fontGrids[size_t(k)];
-            Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, fontGrid, Real(glyph),
-                 Real(TypesetGlyphColumn::UNICODE), Real(glyph), Real(TypesetGlyphColumn::BILINEAR), Real(k), Real(0));
+            // The font's row (with no sprite), at the scale in force.
+            if (const FontGlyphRow* font = Generator_FontRow(self, other, textures, fontGrids[size_t(k)], Real(glyph)))
+                Generator_WriteFontRow(glyphTable, k, *font);
             set(k, G::CONTROL_COUNT, controlCount);
-            noSprite(k);
-            const Value own = DsGridGet_Fast(glyphGrid, k, G::SCALE);
-            if (source.scale != own && IsFiniteNumber(source.scale) && own != Real(0))
-                Call(f_ds_grid_multiply_region, self, other, glyphGridValue, Real(k), Real(G::X), Real(k),
-                     Real(G::SCALE), source.scale / own);
+            glyphRows.SetNumber(k, G::CHARACTER_INDEX, 0);
+            const Value own = glyphRows.Get(k, G::SCALE);
+            if (source.scale != own && IsFiniteNumber(source.scale) && own != Real(0)) {
+                const double factor = (source.scale / own).ToReal();
+                for (int32_t column = G::X; column <= G::SCALE; ++column)
+                    glyphRows.MultiplyRegion(k, k, column, factor);
+            }
             continue;
         }
         if (source.bare) {
             set(k, G::UNICODE, e.changed ? Real(e.code) : source.code);
             set(k, G::BIDI, Int64(TypesetBidi::DEVANAGARI));
-            for (int32_t column = G::X; column <= G::LEFT_OFFSET; ++column) set(k, column, Real(0));
+            for (int32_t column = G::X; column <= G::LEFT_OFFSET; ++column) glyphRows.SetNumber(k, column, 0);
             set(k, G::SCALE, source.scale);
-            for (int32_t column = G::TEXTURE; column <= G::QUAD_V1; ++column) set(k, column, Real(0));
-            for (int32_t column = G::MSDF_PXRANGE; column <= G::BILINEAR; ++column) set(k, column, Undefined());
             set(k, G::CONTROL_COUNT, controlCount);
-            noSprite(k);
+            glyphRows.SetNumber(k, G::CHARACTER_INDEX, 0);
+            const Value zero = Real(0);
+            glyphTable.SetLook(k, Generator_MadeLook(self, other, textures, zero, zero, zero, Real(-1), zero, zero));
             continue;
         }
-        if (e.source != k)
-            Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, temp2GridValue, Real(e.source), Real(0),
-                 Real(e.source), Real(G::COUNT - 1), Real(k), Real(0));
+        if (e.source != k) glyphTable.CopyRows(temp2, e.source, e.source, k);
         if (e.changed) set(k, G::UNICODE, Real(e.code));
         if (e.counted != e.source) set(k, G::CONTROL_COUNT, controlCount);
     }
-    if (count != n)
-        Call(f_ds_grid_set_grid_region, self, other, glyphGridValue, temp2GridValue, Real(n), Real(0), Real(n),
-             Real(G::COUNT - 1), Real(count), Real(0));
+    if (count != n) glyphTable.CopyRows(temp2, n, n, count);
     n = count;
 }
 
 void DevanagariPass::Terminate()
 {
-    const auto set = [&](int32_t column, const Value& value) { DsGridSet_Fast(glyphGrid, n, column, value); };
+    GenTable& glyphRows = tables.glyphs.Rows();
+    const auto set = [&](int32_t column, const Value& value) { glyphRows.Set(n, column, value); };
     set(G::UNICODE, Real(0));
     set(G::BIDI, Int64(TypesetBidi::NEWLINE));
     for (int32_t column = G::X; column <= G::SEPARATION; ++column) set(column, Real(0));
-    set(G::CONTROL_COUNT, n > 0 ? DsGridGet_Fast(glyphGrid, n - 1, G::CONTROL_COUNT) : Real(0));
+    set(G::CONTROL_COUNT, n > 0 ? glyphRows.Get(n - 1, G::CONTROL_COUNT) : Real(0));
 }
 
 } // namespace
@@ -403,11 +397,9 @@ TWL_SCRIPT(__typeset_gen_3_devanagari)
                      other,
                      Get(statics, n__krutidev_lookup_map),
                      Get(statics, n__krutidev_matra_lookup_map),
-                     Get(state, n___glyph_grid),
-                     Get(state, n___temp2_grid),
+                     Generator_Tables(),
+                     Get(state, n___texture_array),
                      Get(state, n___control_grid)};
-    p.glyphGrid = p.glyphGridValue.ToInt32();
-    p.temp2Grid = p.temp2GridValue.ToInt32();
     p.controlGrid = p.controlGridValue.ToInt32();
     frame.Line(7);
     p.n = Get(state, n___glyph_count).ToInt32() - 1;

@@ -3,8 +3,9 @@
 // the font kinds the model uses, then the current page submitted through the element matrix, the
 // world matrix put back, and the null element returned. The world matrix is read, multiplied and
 // put back through the kit's direct matrix entries: the built-ins would make three arrays a draw.
+// The steps after the model lookup are ElementDraw.h's, which the convenience draw shares.
 
-#include "typeset/ElementInternal.h"
+#include "typeset/ElementDraw.h"
 
 using namespace twl;
 using namespace typeset;
@@ -38,49 +39,63 @@ TWL_SCRIPT(__typeset_class_element_draw)
         Set(statics, n__null, New(twl_Script___typeset_class_null_element, self, other));
     }
     frame.Line(4);
-    const Value scope = Object(other);
     frame.Line(5);
     const Value me = Object(self);
     const Value model = CallMember(me, n___get_model, self, Bool(true));
     frame.Line(6);
     if (!Call(f_is_struct, self, other, model)) return Undefined();
-    frame.Line(7);
-    const Value state = Get(statics, n__typeset_state);
+    ElementDraw_Prepare(&frame, self, other, Get(statics, n__typeset_state), model, typist);
+    frame.Line(13);
+    double oldMatrix[16] = {};
+    MatrixGet_Fast(int32_t(matrix_world), oldMatrix);
+    frame.Line(14);
+    const Value matrix = CallMember(me, n___update_matrix, self, model, x, y);
+    ElementDraw_Submit(&frame, self, model, matrix, oldMatrix);
+    frame.Line(17);
+    return Get(statics, n__null);
+}
+
+void typeset::ElementDraw_Prepare(Frame* frame, PTObjectBase* self, PTObjectBase* scope, const Value& state,
+                                  const Value& model, const Value& typist)
+{
+    const auto line = [&](int32_t n) {
+        if (frame) frame->Line(n);
+    };
+    const Value me = Object(self);
+    line(7);
     const Value frames = Get(state, n___frames);
     if (Get(self, n___last_drawn) < frames) {
         const Value step = Get(self, n___animation_speed) * GetInstanceFreeBuiltin(n_delta_time) /
                            Real(kAnimationTimeUnit);
         Set(self, n___animation_time, (Get(self, n___animation_time) + step) % Real(kAnimationTimeWrap));
     }
-    frame.Line(8);
+    line(8);
     Set(self, n___last_drawn, frames);
-    frame.Line(9);
+    line(9);
     const Value on = Get(state, n___blink_on_duration), off = Get(state, n___blink_off_duration);
-    frame.Line(10);
+    line(10);
     const Value period = on + off;
     Value blink = Bool(true);
     if (period > Real(0))
         blink = Real((Get(self, n___animation_time) + Get(state, n___blink_time_offset)) % period < on ? 1 : 0);
     Set(self, n___animation_blink_state, blink);
-    frame.Line(11);
-    if (Get(model, n___uses_standard_font)) CallMember(me, n___set_standard_uniforms, self, typist, scope);
-    frame.Line(12);
-    if (Get(model, n___uses_msdf_font)) CallMember(me, n___set_msdf_uniforms, self, typist, scope);
-    frame.Line(13);
-    double oldMatrix[16] = {};
-    MatrixGet_Fast(int32_t(matrix_world), oldMatrix);
-    frame.Line(14);
-    const Value matrix = CallMember(me, n___update_matrix, self, model, x, y);
+    line(11);
+    if (Get(model, n___uses_standard_font)) CallMember(me, n___set_standard_uniforms, self, typist, Object(scope));
+    line(12);
+    if (Get(model, n___uses_msdf_font)) CallMember(me, n___set_msdf_uniforms, self, typist, Object(scope));
+}
+
+void typeset::ElementDraw_Submit(Frame* frame, PTObjectBase* self, const Value& model, const Value& matrix,
+                                 const double (&oldMatrix)[16])
+{
     double elementMatrix[16], product[16];
     for (int32_t i = 0; i < 16; ++i) elementMatrix[i] = matrix.At(i).ToReal();
     MatrixMultiply_Fast(elementMatrix, oldMatrix, product);
     MatrixSet_Fast(int32_t(matrix_world), product);
-    frame.Line(15);
+    if (frame) frame->Line(15);
     const bool doubleDraw = Get(self, n___msdf_border_thickness) > Real(0) ||
                             Get(self, n___msdf_shadow_alpha) > Real(0);
     CallMember(model, n___submit, self, Get(self, n___page), Get(self, n___msdf_feather_thickness), Bool(doubleDraw));
-    frame.Line(16);
+    if (frame) frame->Line(16);
     MatrixSet_Fast(int32_t(matrix_world), oldMatrix);
-    frame.Line(17);
-    return Get(statics, n__null);
 }

@@ -3,7 +3,7 @@
 // debug outline of the wrap box. Every derived value sits behind a dirty flag, so
 // an element drawn each frame at the same place rebuilds nothing.
 
-#include "typeset/ElementInternal.h"
+#include "typeset/ElementDraw.h"
 
 using namespace twl;
 using namespace typeset;
@@ -116,8 +116,7 @@ TWL_SCRIPT(__typeset_class_element___update_matrix)
     CallMember(Object(self), n___update_scale_to_box_scale, self);
     frame.Line(3);
     const Value fitScale = Get(model, n___fit_scale);
-    if (Get(self, n___matrix_dirty) || Get(self, n___matrix_x) != x || Get(self, n___matrix_y) != y ||
-        !(Get(self, n___matrix_model) == model) || Get(self, n___matrix_fit_scale) != fitScale) {
+    if (!Element_MatrixHeld(self, model, x, y)) {
         frame.Line(4);
         Set(self, n___matrix_dirty, Bool(false));
         Set(self, n___matrix_inverse, Undefined());
@@ -154,6 +153,18 @@ TWL_SCRIPT(__typeset_class_element___update_matrix)
         }
     }
     frame.Line(12);
+    return Get(self, n___matrix);
+}
+
+bool typeset::Element_MatrixHeld(PTObjectBase* self, const Value& model, const Value& x, const Value& y)
+{
+    return !Get(self, n___matrix_dirty) && !(Get(self, n___matrix_x) != x) && !(Get(self, n___matrix_y) != y) &&
+           Get(self, n___matrix_model) == model && !(Get(self, n___matrix_fit_scale) != Get(model, n___fit_scale));
+}
+
+Value typeset::Element_HeldMatrix(PTObjectBase* self, const Value& model, const Value& x, const Value& y)
+{
+    if (Get(self, n___scale_to_box_dirty) || !Element_MatrixHeld(self, model, x, y)) return Undefined();
     return Get(self, n___matrix);
 }
 

@@ -2,7 +2,7 @@
 // composed after a layout setting changed, and the lookup or the build of the model under it),
 // build, flush, overwrite, and the smaller template, ignore_command_tags, z and get_z.
 
-#include "typeset/ElementInternal.h"
+#include "typeset/ElementDraw.h"
 
 using namespace twl;
 using namespace typeset;
@@ -104,9 +104,7 @@ TWL_SCRIPT(__typeset_class_element___get_model)
     }
     frame.Line(8);
     const Value emptied = Real(double(ModelCacheEmptyings()));
-    if (const Value held = Get(self, n___model);
-        !renamed && !held.IsUndefined() && !Get(held, n___flushed) && Get(self, n___model_emptied) == emptied)
-        return held;
+    if (const Value held = Get(self, n___model); !renamed && Element_ModelHeld(self, held)) return held;
     const Value cacheName = Get(self, n___model_cache_name);
     const Value weak = GetByName(Get(statics, n__mcache_dict), cacheName);
     const Value previous = Get(self, n___model);
@@ -126,6 +124,20 @@ TWL_SCRIPT(__typeset_class_element___get_model)
     if (model != Undefined() && !(model == previous)) KeepPageInRange(self, model);
     frame.Line(12);
     return model;
+}
+
+bool typeset::Element_ModelHeld(PTObjectBase* self, const Value& held)
+{
+    return !held.IsUndefined() && !Get(held, n___flushed) &&
+           Get(self, n___model_emptied) == Real(double(ModelCacheEmptyings()));
+}
+
+Value typeset::Element_HeldModel(PTObjectBase* self)
+{
+    if (Get(self, n___flushed) || Get(self, n___text) == kEmpty || Get(self, n___model_cache_name_dirty))
+        return Undefined();
+    Value held = Get(self, n___model);
+    return Element_ModelHeld(self, held) ? held : Undefined();
 }
 
 // 1 static build = function(_freeze) {

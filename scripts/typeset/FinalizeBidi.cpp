@@ -34,17 +34,17 @@ TWL_SCRIPT(__typeset_gen_5_finalize_bidi)
     frame.Line(3);
     if (!Get(self, n___has_r2l)) return Undefined();
     frame.Line(4);
-    const int32_t wordGrid = LayoutGridId(state, n___word_grid);
+    GenTable& words = Generator_Tables().words;
     const int32_t wordCount = Get(state, n___word_count).ToInt32();
     const Value overallBidi = Get(state, n___overall_bidi);
     const Value symbol = Int64(TypesetBidi::SYMBOL);
     for (int32_t i = 0; i < wordCount; ++i) {
         frame.Line(7);
-        if (DsGridGet_Fast(wordGrid, i, W::BIDI_RAW) > symbol) continue;
+        if (words.Get(i, W::BIDI_RAW) > symbol) continue;
         frame.Line(8);
-        Value previous = i > 0 ? DsGridGet_Fast(wordGrid, i - 1, W::BIDI) : symbol;
+        Value previous = i > 0 ? words.Get(i - 1, W::BIDI) : symbol;
         frame.Line(9);
-        Value next = i < wordCount - 1 ? DsGridGet_Fast(wordGrid, i + 1, W::BIDI) : symbol;
+        Value next = i < wordCount - 1 ? words.Get(i + 1, W::BIDI) : symbol;
         frame.Line(10);
         if (previous <= symbol) previous = next;
         frame.Line(11);
@@ -54,7 +54,7 @@ TWL_SCRIPT(__typeset_gen_5_finalize_bidi)
         frame.Line(13);
         if (resolved <= symbol) resolved = Int64(TypesetBidi::L2R);
         frame.Line(14);
-        DsGridSet_Fast(wordGrid, i, W::BIDI, resolved);
+        words.Set(i, W::BIDI, resolved);
     }
     return Undefined();
 }

@@ -1,30 +1,26 @@
 #pragma once
 // What the layout generator's stages share: the generator state's members, the element's and the
-// model's members they read and set, the columns of the glyph and control grids, and the one
-// grid-growth routine.
+// model's members they read and set, the columns of the glyph and control rows, and the control
+// grid's growth routine; the glyph, word, line, stretch and temp rows are the generator's tables
+// (GeneratorTables.h).
 //
 // Invariants of the generator:
 // - There is one generator state (__typeset_get_generator_state); every model build resets it and
-//   runs the stages on it in order, one build at a time. Its grids only grow.
-// - Nothing is written outside a generator grid: a stage that may write row r of a grid first
-//   makes sure, through GeneratorGrid_Reserve, that the grid holds more than r rows.
+//   runs the stages on it in order, one build at a time. Its control grid only grows.
+// - Nothing is written outside a table or the control grid: a stage that may write row r first
+//   makes sure (Reserve, ReserveRow, GeneratorGrid_Reserve) that it holds more than r rows.
 // - A glyph row holds in CONTROL_COUNT the number of control rows written before it, so the rows
 //   of the control grid below that number come before the glyph; counts never fall along the rows.
 
+#include "typeset/GeneratorTables.h"
 #include "typeset/TypesetInternal.h"
 
 namespace typeset {
 
-// The generator state's members: its grids, in the order the constructor makes them, then its
-// scalars and its method.
-TWL_NAME(__glyph_grid);
+// The generator state's members: its control grid and the build's textures, then its scalars and
+// its method.
 TWL_NAME(__control_grid);
-TWL_NAME(__word_grid);
-TWL_NAME(__line_grid);
-TWL_NAME(__stretch_grid);
-TWL_NAME(__temp_grid);
-TWL_NAME(__temp2_grid);
-TWL_NAME(__vbuff_pos_grid);
+TWL_NAME(__texture_array);
 TWL_NAME(__element);
 TWL_NAME(__glyph_count);
 TWL_NAME(__control_count);
@@ -138,7 +134,7 @@ constexpr int64_t REGION = 5;
 constexpr int64_t FONT = 6;
 } // namespace TypesetGenControlType
 
-// The generator grid grows, keeping its columns and cells, so that it holds at least rows rows.
+// The control grid grows, keeping its columns and cells, so that it holds at least rows rows.
 // Returns the grid's width afterwards, which the caller may keep as the limit below which rows
 // need no check.
 int32_t GeneratorGrid_Reserve(PTObjectBase* self, PTObjectBase* other, const twl::Value& grid, int32_t rows);

@@ -1,6 +1,7 @@
 // The generator state (__typeset_class_generator_state): the one work area of the layout stages,
-// its eight grids and the scalars the stages hand on to each other; its getter; and the
-// grid-growth routine every stage writes rows through.
+// its control grid, the build's texture array and the scalars the stages hand on to each other
+// (the glyph, word, line, stretch and temp rows are the generator's tables, GeneratorTables.h); its
+// getter; and the control grid's growth routine.
 
 #include "typeset/GeneratorInternal.h"
 
@@ -62,39 +63,22 @@ const MethodMember kMethods[] = {
     {n___Reset, twl_Script___typeset_class_generator_state___Reset},
 };
 
-struct GridRow {
-    const Name* member;
-    int32_t columns;
-};
-// The grids in the order they are made, with their columns.
-const GridRow kGrids[] = {
-    {&n___glyph_grid, TypesetGenGlyph::COUNT},
-    {&n___control_grid, TypesetGenControl::COUNT},
-    {&n___word_grid, 6},
-    {&n___line_grid, 7},
-    {&n___stretch_grid, 3},
-    {&n___temp_grid, 6},
-    {&n___temp2_grid, TypesetGenGlyph::COUNT},
-    {&n___vbuff_pos_grid, 4},
-};
-
-// The members a state holds: eight grids, seventeen scalars.
-constexpr int32_t kMemberCount = 8 + 17;
+// The members a state holds: the control grid, the texture array, seventeen scalars.
+constexpr int32_t kMemberCount = 2 + 17;
 
 } // namespace
 
 //  1 function __typeset_class_generator_state() constructor {
 //  2     static __Reset = function() { ... };
-//  3     __glyph_grid     = ds_grid_create(1000, 23);
+//  3     (the glyph, word, line, stretch, temp and temp2 tables, 1000 rows each: GeneratorTables.h)
 //  4     __control_grid   = ds_grid_create(1000, 2);
-//  5     __word_grid      = ds_grid_create(1000, 6);
-//  6     __line_grid      = ds_grid_create(1000, 7);
-//  7     __stretch_grid   = ds_grid_create(1000, 3);
-//  8     __temp_grid      = ds_grid_create(1000, 6);
-//  9     __temp2_grid     = ds_grid_create(1000, 23);
-// 10     __vbuff_pos_grid = ds_grid_create(1000, 4);
-// 11     __Reset();
-// 12 }
+//  5     __texture_array  = [0];
+//  6     __Reset();
+//  7 }
+//
+// The tables are the grids the stages shared once (the glyph grid 23 cells a row, the word grid 6,
+// the line grid 7, the stretch grid 3, the temp grid 6, the temp2 grid 23), held as typed columns:
+// a glyph row as values cost 368 bytes. The vertex-position grid's quads are the glyph rows' own.
 TWL_CONSTRUCTOR(__typeset_class_generator_state)
 {
     if (frame.FirstRun()) {
@@ -102,12 +86,14 @@ TWL_CONSTRUCTOR(__typeset_class_generator_state)
         SetSharedMethods(frame.Statics(), kMethods);
     }
     ReserveMembers(self, kMemberCount);
-    int32_t line = 3;
-    for (const GridRow& grid : kGrids) {
-        frame.Line(line++);
-        Set(self, *grid.member, Call(f_ds_grid_create, self, other, Real(kGeneratorGridRows), Real(grid.columns)));
-    }
-    frame.Line(11);
+    frame.Line(3);
+    Generator_MakeTables();
+    frame.Line(4);
+    Set(self, n___control_grid,
+        Call(f_ds_grid_create, self, other, Real(kGeneratorGridRows), Real(TypesetGenControl::COUNT)));
+    frame.Line(5);
+    Set(self, n___texture_array, Call(f_array_create, self, other, Real(1), Real(0)));
+    frame.Line(6);
     CallMember(Object(self), n___Reset, self);
     return Undefined();
 }

@@ -94,6 +94,38 @@ constexpr int64_t PIN_RIGHT = 5;
 constexpr int64_t JUSTIFY = 6;
 } // namespace TypesetHalign
 
+// Direction classes as the stages compare them, from the cells that hold them: two int64 cells (as
+// fonts and the parser store classes) as whole numbers, anything else through the values with the
+// runtime's comparison, as the grids' values were compared. The answers are twl::Compare's.
+inline int LayoutClass_Compare(double a, double b)
+{
+    int64_t x, y;
+    if (GenCell::Int64Of(a, &x) && GenCell::Int64Of(b, &y)) return x < y ? -1 : x > y ? 1 : 0;
+    return twl::Compare(GenCell::ValueOf(a), GenCell::ValueOf(b));
+}
+inline int LayoutClass_CompareTo(double cell, int64_t code)
+{
+    int64_t x;
+    if (GenCell::Int64Of(cell, &x)) return x < code ? -1 : x > code ? 1 : 0;
+    return twl::Compare(GenCell::ValueOf(cell), twl::Int64(code));
+}
+// The cell's class as a number of the table, -1 for any other value.
+inline int32_t LayoutClass_Code(double cell)
+{
+    int64_t x;
+    if (GenCell::Int64Of(cell, &x)) return x >= 0 && x <= TypesetBidi::R2L_ARABIC ? int32_t(x) : -1;
+    for (int32_t code = 0; code <= int32_t(TypesetBidi::R2L_ARABIC); ++code)
+        if (LayoutClass_CompareTo(cell, code) == 0) return code;
+    return -1;
+}
+
+// The most pages a model holds: a text that needs more is refused with the library's error (every
+// page is a struct of its own, a kilobyte or so, so a text of a page a glyph would cost a
+// kilobyte a character). The lines of one page have no such bound.
+constexpr int64_t kModelPageLimit = int64_t(1) << 17;
+inline const twl::Value& kTooManyPages = "The text needs more than "_s;
+inline const twl::Value& kPagesHeld = " pages, the most a model holds"_s;
+
 // The runtime's infinity, which the stages start their bounds from.
 constexpr double kLayoutInfinity = __builtin_huge_val();
 

@@ -4,8 +4,10 @@
 // and stage 9's two helpers, the region tracker and the Bezier placement.
 //
 // Invariants:
-// - A page's buffers are begun by __get_vertex_buffer (one per texture) and ended together by
-//   __finalize_vertex_buffers; only then are they submitted or frozen, and frozen at most once.
+// - A page's buffers are made when the model first submits it, from the quads stage 9 left in the
+//   model's records (ModelQuads): begun by __get_vertex_buffer (one per texture, at the size of its
+//   quads), written and ended together; only then are they submitted or frozen, and frozen at most
+//   once. A page never drawn holds no buffer.
 // - Every buffer a page makes is registered as one pair of the cache state's __gc_vbuff_refs and
 //   __gc_vbuff_ids; a page deleting a buffer takes its pair out, so no buffer is deleted twice.
 // - A text quad is six vertices in one buffer, so every buffer holds whole quads.
@@ -42,6 +44,10 @@ TWL_NAME(__get_line_count);
 TWL_NAME(__get_glyph_count);
 TWL_NAME(__get_glyph_data_grid);
 TWL_NAME(__finalize_vertex_buffers);
+// The model's records of its quads (ModelQuads), after its other members.
+TWL_NAME(__quad_records);
+TWL_NAME(__quad_shapes);
+TWL_NAME(__quad_looks);
 // The model's statics besides the library's.
 TWL_NAME(__typeset_state);
 // TypesetModelBBox's members.
@@ -51,6 +57,7 @@ TWL_NAME(right);
 TWL_NAME(bottom);
 
 // The page's members, in the order its constructor sets them, and its method.
+TWL_NAME(__glyph_grid);
 TWL_NAME(__created_frame);
 TWL_NAME(__vertex_buffer_array);
 TWL_NAME(__texture_to_vertex_buffer_dict);
@@ -102,6 +109,7 @@ TWL_FUNCTION(shader_set_uniform_f);
 TWL_FUNCTION(sprite_get_name);
 TWL_FUNCTION(sprite_get_texture);
 TWL_FUNCTION(sprite_get_uvs);
+TWL_FUNCTION(variable_struct_names_count);
 TWL_FUNCTION(variable_struct_set);
 TWL_FUNCTION(vertex_begin);
 TWL_FUNCTION(vertex_create_buffer);
@@ -140,13 +148,30 @@ constexpr int32_t BILINEAR = 8;
 constexpr int32_t SIZE = 9;
 } // namespace TypesetVertexBufferRecord
 
-// __TYPESET_GEN_VBUFF_POS: the columns of the vertex-position grid, a glyph row's quad corners.
+// __TYPESET_GEN_VBUFF_POS: the corners of a glyph row's quad, which the vertex-position grid held
+// once: its x and y, and those plus its quad's width and height.
 namespace TypesetGenVbuffPos {
 constexpr int32_t LEFT = 0;
 constexpr int32_t TOP = 1;
 constexpr int32_t RIGHT = 2;
 constexpr int32_t BOTTOM = 3;
 } // namespace TypesetGenVbuffPos
+
+// Corner corner of glyph row row's quad.
+inline double GlyphQuadCorner(const GenTable& glyphs, int32_t row, int32_t corner)
+{
+    namespace G = TypesetGenGlyph;
+    switch (corner) {
+    case TypesetGenVbuffPos::LEFT:
+        return glyphs.Number(row, G::X);
+    case TypesetGenVbuffPos::TOP:
+        return glyphs.Number(row, G::Y);
+    case TypesetGenVbuffPos::RIGHT:
+        return glyphs.Number(row, G::X) + glyphs.Number(row, G::WIDTH);
+    default:
+        return glyphs.Number(row, G::Y) + glyphs.Number(row, G::HEIGHT);
+    }
+}
 
 // The model's and the page's messages.
 inline const twl::Value& kPageIndex = "Page index "_s;
@@ -201,12 +226,12 @@ private:
     double m_previousY = -kLayoutInfinity;
 };
 
-// The region tracker and the event filer of stage 9: region records and their line boxes, and
-// events by position, on the page being written.
+// The region tracker and the event filer of stage 9: region records and their line boxes (from
+// the glyph rows' quads), and events by position, on the page being written.
 class RegionTracker {
 public:
-    RegionTracker(PTObjectBase* self, PTObjectBase* other, const twl::Value& vbuffPosGrid)
-        : m_self(self), m_other(other), m_grid(vbuffPosGrid)
+    RegionTracker(PTObjectBase* self, PTObjectBase* other, const GenTable& glyphs)
+        : m_self(self), m_other(other), m_glyphs(glyphs)
     {}
     void Control(const twl::Value& value, int32_t row, const twl::Value& page);
     void LineBreak(int32_t row, int32_t end);
@@ -220,12 +245,61 @@ private:
 
     PTObjectBase* m_self;
     PTObjectBase* m_other;
-    twl::Value m_grid;
+    const GenTable& m_glyphs;
     twl::Value m_name = twl::Undefined();
     twl::Value m_start = twl::Undefined();
     twl::Value m_boxStart = twl::Undefined();
     twl::Value m_boxArray = twl::Undefined();
 };
+
+// The model's records of the quads its pages draw, which stage 9 writes and a page's first submit
+// makes its buffers from: one block of bytes (__quad_records) of a header, a page entry a page,
+// a run a page and texture (in the order the page first meets its textures) and the quads of
+// each run in order; one (__quad_shapes) of the shapes and styles the quads share; and an array
+// (__quad_looks) of each run's texture and MSDF settings and filter, four values a look. A quad
+// holds what its six vertices hold, already in the vertex format's numbers, so the buffers made
+// from it equal those stage 9 wrote before (44 bytes a vertex, six a quad, against 28 here).
+namespace ModelQuads {
+
+struct Header {
+    uint32_t pages, runs, quads, madePages;
+};
+struct Page {
+    uint32_t firstRun, runs, made;
+};
+struct Run {
+    uint32_t look, firstQuad, quads;
+};
+// The corners after the curve, the reveal index (z), the shape and the style.
+struct Quad {
+    float left, top, right, bottom, z;
+    uint32_t shape, style;
+};
+// The texture area, the half size (the normal's x, the custom pair's second) and the scale.
+struct Shape {
+    float u0, v0, u1, v1, halfWidth, halfHeight, scale;
+};
+// The colour word, the effect bits and the sprite data (the normal's z and y).
+struct Style {
+    uint32_t colour;
+    float effects, spriteData;
+};
+struct ShapesHeader {
+    uint32_t shapes, styles;
+};
+// The values of a look in __quad_looks.
+constexpr int32_t kLookValues = 4;
+
+} // namespace ModelQuads
+
+// Makes page index's buffers from the model's records, once (a page made before, or of a model
+// whose records are gone, is left as it is); the records go once every page is made.
+void Model_MakePageBuffers(PTObjectBase* self, const twl::Value& model, int32_t index);
+
+// The page's container member (its buffer list, texture dictionary, events or regions) made its own
+// before a write into it: an empty one, which may be the one its prototype holds for every page,
+// gives way to a new one. The container to write into.
+twl::Value Page_OwnContainer(twl::Target page, PTObjectBase* other, const twl::Name& member);
 
 // The page index check of the model's getters: the error when page is below 0 or not below the
 // model's page count.

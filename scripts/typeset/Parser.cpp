@@ -113,7 +113,10 @@ struct TextCursor {
     const std::string& text;
     size_t at = 0;
     int64_t Byte() { return at < text.size() ? uint8_t(text[at++]) : 0; }
-    int64_t Read() { return DecodeWith(Byte(), [this] { return Byte(); }); }
+    int64_t Read()
+    {
+        return DecodeWith(Byte(), [this] { return Byte(); });
+    }
     int64_t Peek() const
     {
         TextCursor ahead = *this;
@@ -233,6 +236,7 @@ bool typeset::Parser_FontSwitch(Parser& p)
 {
     PTObjectBase* self = p.self;
     PTObjectBase* other = p.other;
+    p.tables->currentFont->Renew();
     p.fontData = Call(twl_Script___typeset_get_font_data, self, other, p.fontName);
     p.fontKrutidev = bool(Get(p.fontData, n___is_krutidev));
     if (p.fontKrutidev) Parser_TellModel(p, n___has_devanagari);
@@ -308,10 +312,10 @@ TWL_SCRIPT(__typeset_gen_2_parser)
     p.buffer = p.stringBuffer.ToInt32();
 
     frame.Line(4);
-    p.glyphGrid = Get(p.generatorState, n___glyph_grid);
-    p.wordGrid = Get(p.generatorState, n___word_grid);
+    p.tables = &Generator_Tables();
     p.controlGrid = Get(p.generatorState, n___control_grid);
-    p.vbuffPosGrid = Get(p.generatorState, n___vbuff_pos_grid);
+    p.textures = Get(p.generatorState, n___texture_array);
+    Generator_BeginBuild(self, other, p.generatorState);
     p.element = Get(p.generatorState, n___element);
     frame.Line(5);
     p.elementText = Get(p.element, n___text);
@@ -343,9 +347,11 @@ TWL_SCRIPT(__typeset_gen_2_parser)
     frame.Line(16);
     const int32_t needed = Call(f_string_length, self, other, p.elementText).ToInt32() + 2;
     frame.Line(17);
-    p.glyphRows = GeneratorGrid_Reserve(self, other, p.glyphGrid, needed);
-    GeneratorGrid_Reserve(self, other, p.wordGrid, needed);
-    GeneratorGrid_Reserve(self, other, p.vbuffPosGrid, needed);
+    GeneratorTables& tables = *p.tables;
+    tables.glyphs.Fit(needed);
+    tables.words.Fit(needed);
+    p.glyphRows = tables.glyphs.Reserve(needed);
+    tables.words.Reserve(needed);
     p.controlRows = Call(f_ds_grid_width, self, other, p.controlGrid).ToInt32();
 
     frame.Line(18);
@@ -408,26 +414,18 @@ TWL_SCRIPT(__typeset_gen_2_parser)
     if (Get(self, n___valign).IsUndefined()) Set(self, n___valign, p.startingValign);
 
     frame.Line(36);
-    MadeRow end{Real(0), 0, Real(0), Real(0), Real(0), Real(0)};
-    Parser_ReserveGlyphRow(p);
-    const int32_t grid = p.glyphGrid.ToInt32();
-    // The terminating row's class is the overall direction, whatever its kind.
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::UNICODE, end.unicode);
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::BIDI, p.overallBidi);
-    for (int32_t column = TypesetGenGlyph::X; column <= TypesetGenGlyph::LEFT_OFFSET; ++column)
-        DsGridSet_Fast(grid, p.glyphCount, column, Real(0));
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::SCALE, Real(1));
-    for (int32_t column = TypesetGenGlyph::TEXTURE; column <= TypesetGenGlyph::QUAD_V1; ++column)
-        DsGridSet_Fast(grid, p.glyphCount, column, Real(0));
-    for (int32_t column = TypesetGenGlyph::MSDF_PXRANGE; column <= TypesetGenGlyph::BILINEAR; ++column)
-        DsGridSet_Fast(grid, p.glyphCount, column, Undefined());
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::CONTROL_COUNT, Real(p.controlCount));
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::CHARACTER_INDEX, Real(0));
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::SPRITE_INDEX, end.sprite);
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::IMAGE_INDEX, end.image);
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::IMAGE_SPEED, end.imageSpeed);
-    GeneratorGrid_Reserve(self, other, p.wordGrid, p.glyphCount + 1);
-    GeneratorGrid_Reserve(self, other, p.vbuffPosGrid, p.glyphCount + 1);
+    // The made row of the text's end (code 0, no size) with the overall direction as its class,
+    // whatever its kind; then the word table at least as wide as the glyph rows.
+    const int64_t glyphPrev = p.glyphPrev, glyphPrevPrev = p.glyphPrevPrev;
+    const bool joinNext = p.glyphPrevArabicJoinNext;
+    const int32_t last = p.glyphCount;
+    Parser_WriteMadeRow(p, MadeRow{Real(0), 0, Real(0), Real(0), Real(0), Real(0)}, 0);
+    p.tables->glyphs.Rows().Set(last, TypesetGenGlyph::BIDI, p.overallBidi);
+    p.glyphCount = last;
+    p.glyphPrev = glyphPrev;
+    p.glyphPrevPrev = glyphPrevPrev;
+    p.glyphPrevArabicJoinNext = joinNext;
+    p.tables->words.Reserve(p.glyphCount + 1);
 
     frame.Line(37);
     Set(p.generatorState, n___glyph_count, Real(p.glyphCount + 1));

@@ -6,13 +6,12 @@
 // (ParserNamedTags.cpp) and the tag epilogue (ParserTagEpilogue.cpp).
 //
 // Invariants of a run:
-// - Rows are written only through the writers here: each reserves its row in its grid first
-//   (GeneratorGrid_Reserve), writes all of the row's columns, and counts it.
+// - Rows are written only through the writers here: each reserves its row in its table or grid
+//   first, writes all of the row's columns, and counts it.
 // - The code points of the loop (the one decoded, the one written, the last two written) are
 //   held as 64-bit integers, as the decoder makes them.
 // - A step that returns false ended the run (a fatal library error that returned); the loop then
 //   stops at once and the run's result is false.
-
 
 #include "typeset/GeneratorInternal.h"
 
@@ -154,8 +153,9 @@ struct Parser {
     twl::Value stringBuffer, otherStringBuffer;
     int32_t buffer = 0;
 
-    // The generator state's grids and the element's settings.
-    twl::Value glyphGrid, wordGrid, controlGrid, vbuffPosGrid, element;
+    // The generator's tables, the state's control grid and textures, and the element's settings.
+    GeneratorTables* tables = nullptr;
+    twl::Value controlGrid, textures, element;
     twl::Value elementText, startingColour, startingHalign, startingValign, ignoreCommandTags, startingFont;
     twl::Value bufferLength, overallBidi;
     bool ignoringTags = false;
@@ -166,7 +166,8 @@ struct Parser {
     bool fontKrutidev = false;
     twl::Value stateColour, stateHalign, stateEffectFlags, stateScale, stateScaleStart;
 
-    // Counters and trackers; the grids' widths, below which rows need no check.
+    // Counters and trackers; the glyph table's and the control grid's widths, below which rows
+    // need no check.
     int32_t glyphCount = 0, controlCount = 0;
     int32_t glyphRows = 0, controlRows = 0;
     int64_t glyphOrd = 0, glyphWrite = 0, glyphUnshaped = 0, glyphNext = 0;
@@ -204,6 +205,10 @@ void Parser_WriteSpaceRow(Parser& p, int64_t code);
 void Parser_WriteBareRow(Parser& p);
 // The glyph write of glyphWrite from the current font.
 void Parser_GlyphWrite(Parser& p);
+// Its row from the font's maps and grid (the "?" glyph, traced, for a code the font lacks): false
+// when the write is done without it, with nothing written when the font has neither, or with a bare
+// row for a Krutidev font's code that the conversion stage maps.
+bool Parser_GlyphFromFont(Parser& p);
 // A decoded code point outside a tag (and a "[" that stays text).
 void Parser_Character(Parser& p);
 // Columns 2 to 9 of the rows since the last scale change multiplied by the scale, when it is not 1.

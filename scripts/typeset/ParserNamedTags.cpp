@@ -81,6 +81,8 @@ bool Macro(Parser& p)
     Value arrayOfArguments = Call(f_array_create, self, other, Real(arguments));
     for (int32_t i = 0; i < arguments; ++i) arrayOfArguments.SetAt(i, p.tagParameters.At(i + 1));
     Value result = CallMethodApply(function, self, other, arrayOfArguments);
+    // The macro's code may have changed any font: what the build asked of them is asked again.
+    p.tables->ForgetFonts();
     result = Call(f_string, self, other, result);
 
     const Value remaining = p.bufferLength - Call(f_buffer_tell, self, other, p.stringBuffer);

@@ -30,10 +30,10 @@ void typeset::Parser_TagEpilogue(Parser& p)
             if (p.glyphPrev != 0 && p.glyphPrev != 10) {
                 Parser_WriteSpaceRow(p, 10);
             } else {
-                const int32_t grid = p.glyphGrid.ToInt32();
+                GenTable& rows = p.tables->glyphs.Rows();
                 const int32_t last = p.glyphCount - 1;
-                DsGridSet_Fast(grid, last, TypesetGenGlyph::CONTROL_COUNT,
-                               DsGridGet_Fast(grid, last, TypesetGenGlyph::CONTROL_COUNT) + Real(1));
+                rows.Set(last, TypesetGenGlyph::CONTROL_COUNT,
+                         rows.Get(last, TypesetGenGlyph::CONTROL_COUNT) + Real(1));
             }
         }
     }

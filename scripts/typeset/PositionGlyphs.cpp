@@ -20,51 +20,53 @@ namespace {
 struct Placement {
     PTObjectBase* self;
     PTObjectBase* other;
-    int32_t glyphGrid, wordGrid, lineGrid, stretchGrid;
-    Value glyphGridValue, stretchGridValue, tempGridValue;
-    int32_t stretchRows, tempRows;
+    GenTable& glyphs;
+    GenTable& words;
+    GenTable& lines;
+    GenTable& stretch;
+    int32_t stretchRows;
     bool rightToLeft;
     int32_t lineCount;
 
-    Value Word(int32_t row, int32_t column) const { return DsGridGet_Fast(wordGrid, row, column); }
-    Value Line(int32_t row, int32_t column) const { return DsGridGet_Fast(lineGrid, row, column); }
-    template <class... A>
-    void Grid(const Function& function, const A&... args)
-    {
-        Call(function, self, other, args...);
-    }
+    Value Word(int32_t row, int32_t column) const { return words.Get(row, column); }
+    Value Line(int32_t row, int32_t column) const { return lines.Get(row, column); }
 
     // Glyphs gs to ge centred in a line at y of the height: y += line y + height/2 - their
-    // layout height/2, through column 0 of the temp grid.
+    // layout height/2, each row's offset made as the temp grid's column made it (the layout
+    // height times -0.5, plus half the height and the line's y).
     void CentreVertically(int32_t gs, int32_t ge, const Value& lineY, const Value& height)
     {
-        const int32_t n = 1 + ge - gs;
-        tempRows = GeneratorGrid_Reserve(self, other, tempGridValue, n);
-        const Value zero = Real(0), last = Real(n - 1);
-        Grid(f_ds_grid_set_grid_region, tempGridValue, glyphGridValue, Real(gs), Real(G::FONT_HEIGHT), Real(ge),
-             Real(G::FONT_HEIGHT), zero, zero);
-        Grid(f_ds_grid_multiply_region, tempGridValue, zero, zero, last, zero, Real(-0.5));
-        Grid(f_ds_grid_add_region, tempGridValue, zero, zero, last, zero, Real(0.5) * height + lineY);
-        Grid(f_ds_grid_add_grid_region, glyphGridValue, tempGridValue, zero, zero, last, zero, Real(gs), Real(G::Y));
+        if (gs > ge) std::swap(gs, ge);
+        gs = std::max(gs, 0);
+        ge = std::min(ge, glyphs.Width() - 1);
+        const double lift = (Real(0.5) * height + lineY).ToReal();
+        for (int32_t g = gs; g <= ge; ++g) {
+            const double offset = glyphs.Number(g, G::FONT_HEIGHT) * -0.5 + lift;
+            glyphs.SetNumber(g, G::Y, glyphs.Number(g, G::Y) + offset);
+        }
     }
 
-    // The line's runs of words of one class into the stretch grid; their count.
+    // The line's runs of words of one class into the stretch table; their count.
     int32_t Runs(int32_t wordStart, int32_t wordEnd)
     {
         int32_t count = 0;
-        Value runClass = Word(wordStart, W::BIDI);
+        const double* classes = words.Column(W::BIDI);
+        const auto classOf = [&](int32_t word) {
+            return word >= 0 && word < words.Width() ? classes[word] : GenCell::Of(Undefined());
+        };
+        double runClass = classOf(wordStart);
         int32_t runStart = wordStart;
         int32_t cursor = wordStart;
         const auto write = [&] {
-            stretchRows = GeneratorGrid_ReserveRow(self, other, stretchGridValue, count, stretchRows);
-            DsGridSet_Fast(stretchGrid, count, S::WORD_START, Real(runStart));
-            DsGridSet_Fast(stretchGrid, count, S::WORD_END, Real(cursor - 1));
-            DsGridSet_Fast(stretchGrid, count, S::BIDI, runClass);
+            stretchRows = stretch.ReserveRow(count, stretchRows);
+            stretch.SetNumber(count, S::WORD_START, double(runStart));
+            stretch.SetNumber(count, S::WORD_END, double(cursor - 1));
+            stretch.SetNumber(count, S::BIDI, runClass);
             ++count;
         };
         for (int32_t n = 1 + wordEnd - wordStart; n > 0; --n, ++cursor) {
-            const Value bidi = Word(cursor, W::BIDI);
-            if (bidi != runClass) {
+            const double bidi = classOf(cursor);
+            if (LayoutClass_Compare(bidi, runClass) != 0) {
                 write();
                 runStart = cursor;
                 runClass = bidi;
@@ -74,21 +76,21 @@ struct Placement {
         return count;
     }
 
-    void PlaceWord(int32_t word, Value& x, const Value& gap)
+    void PlaceWord(int32_t word, double& x, double gap)
     {
-        Grid(f_ds_grid_add_region, glyphGridValue, Word(word, W::GLYPH_START), Real(G::X), Word(word, W::GLYPH_END),
-             Real(G::X), x);
-        x = x + (Word(word, W::WIDTH) + gap);
+        glyphs.AddRegion(int32_t(words.Number(word, W::GLYPH_START)), int32_t(words.Number(word, W::GLYPH_END)), G::X,
+                         x);
+        x = x + (words.Number(word, W::WIDTH) + gap);
     }
 
     // The words of the line's runs from x, in display order.
-    void PlaceWords(int32_t runs, Value x, const Value& gap)
+    void PlaceWords(int32_t runs, double x, double gap)
     {
         for (int32_t r = 0; r < runs; ++r) {
             const int32_t run = rightToLeft ? runs - 1 - r : r;
-            const int32_t first = DsGridGet_Fast(stretchGrid, run, S::WORD_START).ToInt32();
-            const int32_t last = DsGridGet_Fast(stretchGrid, run, S::WORD_END).ToInt32();
-            if (DsGridGet_Fast(stretchGrid, run, S::BIDI) < Int64(TypesetBidi::R2L)) {
+            const int32_t first = int32_t(stretch.Number(run, S::WORD_START));
+            const int32_t last = int32_t(stretch.Number(run, S::WORD_END));
+            if (LayoutClass_CompareTo(stretch.Cell(run, S::BIDI), TypesetBidi::R2L) == -1) {
                 for (int32_t word = first; word <= last; ++word) PlaceWord(word, x, gap);
             } else {
                 for (int32_t word = last; word >= first; --word) PlaceWord(word, x, gap);
@@ -96,17 +98,6 @@ struct Placement {
         }
     }
 };
-
-// Line 4 for the rows the lines' centring can use (a line holds at most every glyph): the grid
-// keeps the size of the longest text laid out before, and clearing all of it cost a short text
-// more than the rest of its layout. Every row the stage reads it writes first.
-void ClearTempRows(Placement& p, int32_t glyphCount)
-{
-    const int32_t rows = std::min(glyphCount, Call(f_ds_grid_width, p.self, p.other, p.tempGridValue).ToInt32());
-    if (rows <= 0) return;
-    const Value columns = Call(f_ds_grid_height, p.self, p.other, p.tempGridValue);
-    p.Grid(f_ds_grid_set_region, p.tempGridValue, Real(0), Real(0), Real(rows - 1), columns - Real(1), Real(0));
-}
 
 // The line's alignment as one of the seven; any other value is placed as left.
 int64_t AlignmentOf(const Value& halign)
@@ -122,7 +113,7 @@ int64_t AlignmentOf(const Value& halign)
 //  2     static _generator_state = __typeset_get_generator_state();
 //  3     with (_generator_state) { (the grids, __line_count, __glyph_count, __overall_bidi,
 //            __model_max_width) }
-//  4     ds_grid_clear(_temp_grid, 0);
+//  4     ds_grid_clear(_temp_grid, 0);   (the centring's offsets are made a row at a time)
 //  5     ds_grid_multiply_region(_glyph_grid, 0, __TYPESET_GEN_GLYPH.CHARACTER_INDEX, _glyph_count-1,
 //            __TYPESET_GEN_GLYPH.CHARACTER_INDEX, 1000);
 //  6     var _model_min_x = infinity, _model_min_y = infinity, _model_max_x = -infinity, _model_max_y = -infinity;
@@ -154,27 +145,20 @@ TWL_SCRIPT(__typeset_gen_8_position_glyphs)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
+    GeneratorTables& tables = Generator_Tables();
     Placement p{self,
                 other,
-                LayoutGridId(state, n___glyph_grid),
-                LayoutGridId(state, n___word_grid),
-                LayoutGridId(state, n___line_grid),
-                LayoutGridId(state, n___stretch_grid),
-                Get(state, n___glyph_grid),
-                Get(state, n___stretch_grid),
-                Get(state, n___temp_grid),
-                0,
-                0,
+                tables.glyphs.Rows(),
+                tables.words,
+                tables.lines,
+                tables.stretch,
+                tables.stretch.Width(),
                 Get(state, n___overall_bidi) >= Int64(TypesetBidi::R2L),
                 Get(state, n___line_count).ToInt32()};
-    p.stretchRows = Call(f_ds_grid_width, self, other, p.stretchGridValue).ToInt32();
     const Value glyphCount = Get(state, n___glyph_count);
     const Value modelMaxWidth = Get(state, n___model_max_width);
-    frame.Line(4);
-    ClearTempRows(p, glyphCount.ToInt32());
     frame.Line(5);
-    const Value index = Real(G::CHARACTER_INDEX);
-    p.Grid(f_ds_grid_multiply_region, p.glyphGridValue, Real(0), index, glyphCount - Real(1), index, Real(1000));
+    p.glyphs.MultiplyRegion(0, glyphCount.ToInt32() - 1, G::CHARACTER_INDEX, 1000);
     frame.Line(6);
     const Value infinity = Real(kLayoutInfinity), minusInfinity = Real(-kLayoutInfinity);
     Value modelMinX = infinity, modelMinY = infinity, modelMaxX = minusInfinity, modelMaxY = minusInfinity;
@@ -204,11 +188,10 @@ TWL_SCRIPT(__typeset_gen_8_position_glyphs)
             const Value height = p.Line(l, L::HEIGHT);
             const int32_t gs = p.Word(wordStart, W::GLYPH_START).ToInt32();
             const int32_t ge = p.Word(wordEnd, W::GLYPH_END).ToInt32();
-            p.Grid(f_ds_grid_add_region, p.glyphGridValue, Real(gs), index, Real(ge), index, Real(l - lineStart));
+            p.glyphs.AddRegion(gs, ge, G::CHARACTER_INDEX, double(l - lineStart));
             frame.Line(15);
             p.CentreVertically(gs, ge, lineY, height);
-            if (pageMinY != Real(0))
-                p.Grid(f_ds_grid_add_region, p.glyphGridValue, Real(gs), Real(G::Y), Real(ge), Real(G::Y), pageMinY);
+            if (pageMinY != Real(0)) p.glyphs.AddRegion(gs, ge, G::Y, pageMinY.ToReal());
             frame.Line(16);
             const int32_t runs = p.Runs(wordStart, wordEnd);
             frame.Line(17);
@@ -220,10 +203,10 @@ TWL_SCRIPT(__typeset_gen_8_position_glyphs)
                 p.Word(wordEnd, W::BIDI_RAW) == Int64(TypesetBidi::WHITESPACE) &&
                 p.Word(wordEnd - 1, W::BIDI_RAW) != Int64(TypesetBidi::WHITESPACE)) {
                 w = w - p.Word(wordEnd, W::WIDTH);
-                DsGridSet_Fast(p.wordGrid, wordEnd, W::WIDTH, Real(0));
+                p.words.Set(wordEnd, W::WIDTH, Real(0));
                 const int32_t g = p.Word(wordEnd, W::GLYPH_START).ToInt32();
-                DsGridSet_Fast(p.glyphGrid, g, G::WIDTH, Real(0));
-                DsGridSet_Fast(p.glyphGrid, g, G::SEPARATION, Real(0));
+                p.glyphs.Set(g, G::WIDTH, Real(0));
+                p.glyphs.Set(g, G::SEPARATION, Real(0));
             }
             frame.Line(18);
             Value x = Real(0);
@@ -256,7 +239,7 @@ TWL_SCRIPT(__typeset_gen_8_position_glyphs)
             modelMinX = Math_Min_Fast(modelMinX, x);
             modelMaxX = Math_Max_Fast(modelMaxX, x + w);
             frame.Line(20);
-            p.PlaceWords(runs, x, gap);
+            p.PlaceWords(runs, x.ToReal(), gap.ToReal());
         }
         frame.Line(23);
         if (pageMinX == infinity) pageMinX = Real(0);

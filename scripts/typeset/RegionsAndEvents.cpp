@@ -1,5 +1,5 @@
 // Stage 9's records beside its geometry: a region becomes one TypesetRegion per page it touches,
-// with one box per line segment from the vertex-position grid, and an event is filed in its page's
+// with one box per line segment from its glyph rows' quads, and an event is filed in its page's
 // __events under the reveal position of the glyph it stands before. Part of the stage's script
 // file (__typeset_gen_9_write_vbuffs); the places the stage calls them are marked there.
 
@@ -12,15 +12,27 @@ namespace P = TypesetGenVbuffPos;
 
 // Box(from, to): { __x1: ds_grid_get_min(grid, from, 0, to, 0), __y1: ... min of column 1,
 //                  __x2: ds_grid_get_max(grid, from, 2, to, 2), __y2: ... max of column 3 }
+// over the rows' quad corners, the rows taken in either order and within the glyph rows, as the
+// grid took them (the vertex-position grid held one row a glyph row).
 Value RegionTracker::Box(const Value& from, const Value& to) const
 {
-    const auto extreme = [&](const Function& function, int32_t column) {
-        return Call(function, m_self, m_other, m_grid, from, Real(column), to, Real(column));
+    int32_t first = from.ToInt32(), last = to.ToInt32();
+    if (first > last) std::swap(first, last);
+    first = std::max(first, 0);
+    last = std::min(last, m_glyphs.Width() - 1);
+    const auto extreme = [&](int direction, int32_t corner) {
+        if (first > last) return Undefined();
+        double best = GlyphQuadCorner(m_glyphs, first, corner);
+        for (int32_t row = first + 1; row <= last; ++row) {
+            const double cell = GlyphQuadCorner(m_glyphs, row, corner);
+            if (GenCell::CompareNumbers(cell, best) == direction) best = cell;
+        }
+        return Real(best);
     };
-    const Value x1 = extreme(f_ds_grid_get_min, P::LEFT);
-    const Value y1 = extreme(f_ds_grid_get_min, P::TOP);
-    const Value x2 = extreme(f_ds_grid_get_max, P::RIGHT);
-    const Value y2 = extreme(f_ds_grid_get_max, P::BOTTOM);
+    const Value x1 = extreme(-1, P::LEFT);
+    const Value y1 = extreme(-1, P::TOP);
+    const Value x2 = extreme(1, P::RIGHT);
+    const Value y2 = extreme(1, P::BOTTOM);
     return Struct({{n___x1, x1}, {n___y1, y1}, {n___x2, x2}, {n___y2, y2}});
 }
 
@@ -35,7 +47,7 @@ void RegionTracker::Close(int32_t end, const Value& page)
     if (!(m_start <= last)) return;
     Call(f_array_push, m_self, m_other, m_boxArray, Box(m_boxStart, last));
     const Value glyphStart = Get(page, n___glyph_start);
-    Call(f_array_push, m_self, m_other, Get(page, n___region_array),
+    Call(f_array_push, m_self, m_other, Page_OwnContainer(page, m_other, n___region_array),
          Struct({{n___name, m_name},
                  {n___bbox_array, m_boxArray},
                  {n___start_glyph, m_start - glyphStart},
@@ -85,10 +97,11 @@ void RegionTracker::PageEnd(int32_t row, const Value& page)
 // array_push(_list, _event);
 void RegionTracker::FileEvent(const Value& event, const Value& position, const Value& page)
 {
-    const Value events = Get(page, n___events);
+    Value events = Get(page, n___events);
     Value list = Call(f_variable_struct_get, m_self, m_other, events, position);
     if (!Call(f_is_array, m_self, m_other, list)) {
         list = Call(f_array_create, m_self, m_other, Real(0));
+        events = Page_OwnContainer(page, m_other, n___events);
         Call(f_variable_struct_set, m_self, m_other, events, position, list);
     }
     Set(event, n_position, position);

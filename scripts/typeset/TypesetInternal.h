@@ -765,11 +765,14 @@ void ReportError(PTObjectBase* self, PTObjectBase* other, const A&... pieces)
 }
 
 // The count of repeat (count): converted as a real and truncated toward zero; none below 1.
-inline int64_t RepeatCount(const twl::Value& count)
+inline int64_t RepeatCount(double real)
 {
-    const double real = count.ToReal();
     if (!(real >= 1)) return 0;
     return real < 9223372036854775807.0 ? int64_t(real) : INT64_MAX;
+}
+inline int64_t RepeatCount(const twl::Value& count)
+{
+    return RepeatCount(count.ToReal());
 }
 
 // The bidirectional class every font loader gives a glyph: the CJK and full-width ranges first,

@@ -1,9 +1,16 @@
 // Generator stage 9 (__typeset_gen_9_write_vbuffs): the laid-out glyphs as geometry. Page by page
 // the controls in front of each glyph are replayed (colour, effects, colour cycles, events,
-// regions), and every visible glyph, surface and in-line sprite frame becomes one quad of six
-// vertices in the page's buffer for its texture, through the kit's direct vertex writers; the
-// regions and events go on the pages (RegionsAndEvents.cpp), quads follow the curve when the text
-// has one (BezierPlacement.cpp), and the buffers are ended at the end.
+// regions), and every visible glyph, surface and in-line sprite frame becomes one quad, kept in
+// the model's records of its pages' quads (ModelQuads) in the numbers its six vertices will hold;
+// the regions and events go on the pages (RegionsAndEvents.cpp), quads follow the curve when the
+// text has one (BezierPlacement.cpp). A page's buffers are made from its records the first time
+// the model submits it (Model_MakePageBuffers), one for each texture at the size of its quads,
+// through the kit's direct vertex writers: a page never drawn holds no buffer, and one of a
+// glyph holds one of six vertices.
+
+#include <array>
+#include <cmath>
+#include <cstring>
 
 #include "typeset/ModelInternal.h"
 
@@ -14,6 +21,7 @@ namespace G = TypesetGenGlyph;
 namespace C = TypesetGenControl;
 namespace T = TypesetGenControlType;
 namespace P = TypesetGenVbuffPos;
+namespace Q = ModelQuads;
 
 namespace {
 
@@ -26,11 +34,17 @@ constexpr double kNativeColourPlatforms[] = {0, 15, 23, 18, 9, 7, 24};
 constexpr double kTextVertexBytes = 44;
 constexpr double kQuadVertices = 6;
 
+// The code points as the stage tells them apart (the runtime's comparison of numbers).
+bool Is(double code, double point)
+{
+    return CompareReals(code, point) == 0;
+}
+
 // The glyph rows that draw a quad of their own texture: font glyphs past the blank ones, and
 // surfaces. In-line sprites draw a quad a frame.
-bool DrawsGlyphQuad(const Value& code)
+bool DrawsGlyphQuad(double code)
 {
-    return code == Real(-2) || (code > Real(32) && code != Real(160) && code != Real(8203));
+    return Is(code, -2) || (CompareReals(code, 32) == 1 && !Is(code, 160) && !Is(code, 8203));
 }
 
 // The quads an in-line sprite draws: a frame each, at most 64, when it animates; one when not.
@@ -41,40 +55,63 @@ int64_t SpriteQuadCount(PTObjectBase* self, PTObjectBase* other, const Value& sp
     return RepeatCount(frames > Real(64) ? Real(64) : frames);
 }
 
-// The quads one page draws into each texture's buffer, counted before any is written, so that
-// each buffer is made at the size it will hold. Textures are told apart as the writer does (by
-// value, on a change of texture), so the count and the writes always agree.
-class PageQuads {
+// Records of a fixed size, each kept once: the index of a record equal to one met before, else of
+// a new one. Open addressing over the records' 32-bit words.
+template <class Record>
+class Interned {
 public:
-    void Count(const Value& texture, int64_t quads)
+    static constexpr size_t kWords = sizeof(Record) / 4;
+    static_assert(sizeof(Record) % 4 == 0);
+
+    // The record's index; hint (a small number, or none) names the likely one: the index last
+    // given under the same hint, tried first (a font glyph's look gives the shape of its quads).
+    uint32_t Index(const Record& record, size_t hint = 0)
     {
-        if (!(texture == m_last)) {
-            m_last = texture;
-            m_slot = m_counts.size();
-            for (size_t k = 0; k < m_counts.size(); ++k)
-                if (m_counts[k].first == texture) m_slot = k;
-            if (m_slot == m_counts.size()) m_counts.emplace_back(texture, 0);
-        }
-        m_counts[m_slot].second += quads;
+        if (hint >= m_hints.size()) m_hints.resize(hint + 1, UINT32_MAX);
+        uint32_t& last = m_hints[hint];
+        if (last < m_records.size() && std::memcmp(&m_records[last], &record, sizeof record) == 0) return last;
+        last = Find(record);
+        return last;
     }
-    // The bytes the texture's buffer is made with: its quads, and one vertex more, since the
-    // runtime's writers want room for a whole vertex past every element they write.
-    Value Bytes(const Value& texture) const
-    {
-        for (const auto& [counted, quads] : m_counts)
-            if (counted == texture) return Real((double(quads) * kQuadVertices + 1) * kTextVertexBytes);
-        return Undefined();
-    }
-    void Clear()
-    {
-        m_counts.clear();
-        m_last = Undefined();
-    }
+    const std::vector<Record>& Records() const { return m_records; }
 
 private:
-    std::vector<std::pair<Value, int64_t>> m_counts;
-    Value m_last = Undefined();
-    size_t m_slot = 0;
+    uint32_t Find(const Record& record)
+    {
+        uint32_t words[kWords];
+        std::memcpy(words, &record, sizeof record);
+        uint64_t hash = 0x9E3779B97F4A7C15ull;
+        for (uint32_t word : words) hash = (hash ^ word) * 0x100000001B3ull;
+        if (2 * (m_records.size() + 1) > m_slots.size()) Grow();
+        for (size_t at = size_t(hash >> 32) & (m_slots.size() - 1);; at = (at + 1) & (m_slots.size() - 1)) {
+            const uint32_t slot = m_slots[at];
+            if (slot == 0) {
+                m_records.push_back(record);
+                m_slots[at] = uint32_t(m_records.size());
+                return uint32_t(m_records.size() - 1);
+            }
+            if (std::memcmp(&m_records[slot - 1], &record, sizeof record) == 0) return slot - 1;
+        }
+    }
+    void Grow()
+    {
+        std::vector<Record> records = std::move(m_records);
+        m_slots.assign(m_slots.empty() ? 64 : m_slots.size() * 2, 0);
+        m_records.clear();
+        for (const Record& record : records) Find(record);
+    }
+    std::vector<Record> m_records;
+    std::vector<uint32_t> m_slots; // a record's index + 1, 0 for none
+    std::vector<uint32_t> m_hints;
+};
+
+// A run of a page as the first pass finds it: its texture (a slot of the build's textures), the
+// first quad's row (whose MSDF settings and filter the run takes, as the page's buffer took the
+// first request's), and its quads.
+struct CountedRun {
+    double texture;
+    int32_t row;
+    int64_t quads;
 };
 
 // One quad's corners, texture coordinates and half size.
@@ -84,14 +121,13 @@ struct Quad {
     double halfWidth, halfHeight;
 };
 
-struct VertexWriter {
+struct QuadWriter {
     PTObjectBase* self;
     PTObjectBase* other;
-    int32_t glyphGrid;
-    Value page;
+    const GlyphTable& glyphs;
+    Value textures;
     bool swapColours;
     BezierPlacement curve;
-    PageQuads quads{};
 
     Value colour = Int64(0xFFFFFFFF);
     double writeColour = double(0xFFFFFFFFu);
@@ -100,87 +136,115 @@ struct VertexWriter {
     double spriteData = 0;
     double scale = 1;
     double z = 0;
-    Value buffer = Undefined();
-    Value lastTexture = Undefined();
-    double bufferIndex = 0;
 
-    Value Glyph(int32_t row, int32_t column) const { return DsGridGet_Fast(glyphGrid, row, column); }
+    // The records: the block's parts, the page being written, its runs and the run being filled.
+    Q::Page* pages = nullptr;
+    Q::Run* runs = nullptr;
+    Q::Quad* quads = nullptr;
+    Interned<Q::Shape> shapes{};
+    Interned<Q::Style> styles{};
+    uint32_t firstRun = 0, pageRuns = 0;
+    std::vector<uint32_t> filled{};
+    double lastTexture = std::nan("");
+    uint32_t run = 0;
+
+    Value Glyph(int32_t row, int32_t column) const { return glyphs.Get(row, column, textures); }
 
     double PlatformColour(const Value& value) const
     {
         return swapColours ? Call(twl_Script_typeset_rgb_to_bgr, self, other, value).ToReal() : value.ToReal();
     }
 
-    // The texture switch, the curve, then the six vertices in the quad writer's order:
-    // top-left, bottom-right, bottom-left, bottom-right, top-left, top-right.
-    void WriteQuad(int32_t row, const Value& texture, Quad q)
+    // The texture of each run, by run.
+    std::vector<double> runTextures{};
+
+    // The run of the page's texture, found on a change of texture.
+    void UseTexture(double texture)
     {
-        if (!(texture == lastTexture)) {
-            lastTexture = texture;
-            buffer = CallMember(page, n___get_vertex_buffer, self, texture, Glyph(row, G::MSDF_PXRANGE),
-                                Glyph(row, G::MSDF_THICKNESS_OFFSET), Glyph(row, G::BILINEAR), Object(self),
-                                quads.Bytes(texture));
-            bufferIndex = buffer.ToReal();
-        }
+        if (texture == lastTexture) return;
+        lastTexture = texture;
+        for (uint32_t r = firstRun; r < firstRun + pageRuns; ++r)
+            if (runTextures[r] == texture) run = r;
+    }
+
+    // The curve, then the quad's numbers as its vertices hold them: the corners top-left and
+    // bottom-right (the other four vertices take their coordinates from these), the reveal index,
+    // the shape and the style.
+    void WriteQuad(double texture, Quad q, size_t shapeHint = 0)
+    {
+        UseTexture(texture);
         if (curve.On()) {
             const double cy = q.top + q.halfHeight;
             const double t = curve.Place(q.left + q.halfWidth, cy);
             q.left = q.right = t;
             q.top = q.bottom = cy;
         }
-        const double nz = effects.ToReal();
-        const auto vertex = [&](double x, double y, double u, double v) {
-            VertexFast_Position3D(bufferIndex, x, y, z);
-            VertexFast_Normal(bufferIndex, q.halfWidth, spriteData, nz);
-            VertexFast_ARGB(bufferIndex, writeColour);
-            VertexFast_Texcoord(bufferIndex, u, v);
-            VertexFast_Float2(bufferIndex, scale, q.halfHeight);
-        };
-        vertex(q.left, q.top, q.u0, q.v0);
-        vertex(q.right, q.bottom, q.u1, q.v1);
-        vertex(q.left, q.bottom, q.u0, q.v1);
-        vertex(q.right, q.bottom, q.u1, q.v1);
-        vertex(q.left, q.top, q.u0, q.v0);
-        vertex(q.right, q.top, q.u1, q.v0);
+        const Q::Shape shape{float(q.u0),        float(q.v0),         float(q.u1), float(q.v1),
+                             float(q.halfWidth), float(q.halfHeight), float(scale)};
+        const Q::Style style{VertexDirect_LowBits(writeColour), float(effects.ToReal()), float(spriteData)};
+        Q::Run& r = runs[run];
+        quads[r.firstQuad + filled[run]++] = {float(q.left),      float(q.top), float(q.right),
+                                              float(q.bottom),    float(z),     shapes.Index(shape, shapeHint),
+                                              styles.Index(style)};
     }
 
-    // The quads of the page's glyph rows first .. first + rows - 1, by texture.
-    void CountPage(int32_t first, int64_t rows)
+    // The quads of the page's glyph rows first .. first + rows - 1, by texture, in the order the
+    // page meets its textures.
+    void CountPage(int32_t first, int64_t rows, std::vector<CountedRun>& counted)
     {
-        quads.Clear();
+        double last = std::nan("");
+        size_t at = 0;
+        const auto count = [&](double texture, int32_t row, int64_t n) {
+            if (texture != last) {
+                last = texture;
+                at = counted.size();
+                for (size_t k = 0; k < counted.size(); ++k)
+                    if (counted[k].texture == texture) at = k;
+                if (at == counted.size()) counted.push_back({texture, row, 0});
+            }
+            counted[at].quads += n;
+        };
         for (int64_t r = 0; r < rows; ++r) {
             const int32_t row = first + int32_t(r);
-            const Value code = Glyph(row, G::UNICODE);
-            if (code == Real(-1)) {
+            const double code = glyphs.Rows().Number(row, G::UNICODE);
+            if (Is(code, -1)) {
                 const Value sprite = Glyph(row, G::SPRITE_INDEX), image = Glyph(row, G::IMAGE_INDEX);
-                const int64_t count = SpriteQuadCount(self, other, sprite, Glyph(row, G::IMAGE_SPEED));
+                const int64_t n = SpriteQuadCount(self, other, sprite, Glyph(row, G::IMAGE_SPEED));
                 Value f = image;
-                for (int64_t k = 0; k < count; ++k, f += Real(1))
-                    quads.Count(Call(f_sprite_get_texture, self, other, sprite, f), 1);
+                for (int64_t k = 0; k < n; ++k, f += Real(1)) count(SpriteTexture(sprite, f), row, 1);
             } else if (DrawsGlyphQuad(code)) {
-                quads.Count(Glyph(row, G::TEXTURE), 1);
+                count(glyphs.LookCell(row, G::TEXTURE), row, 1);
             }
         }
     }
 
-    // A glyph's or a surface's quad: its corners from the vertex-position grid.
-    void WriteRowQuad(int32_t row, int32_t positions)
+    double SpriteTexture(const Value& sprite, const Value& image)
     {
-        const auto corner = [&](int32_t column) { return DsGridGet_Fast(positions, row, column).ToReal(); };
-        const Quad q{corner(P::LEFT),
-                     corner(P::TOP),
-                     corner(P::RIGHT),
-                     corner(P::BOTTOM),
-                     Glyph(row, G::QUAD_U0).ToReal(),
-                     Glyph(row, G::QUAD_V0).ToReal(),
-                     Glyph(row, G::QUAD_U1).ToReal(),
-                     Glyph(row, G::QUAD_V1).ToReal(),
-                     0.5 * Glyph(row, G::WIDTH).ToReal(),
-                     0.5 * Glyph(row, G::HEIGHT).ToReal()};
-        scale = Glyph(row, G::SCALE).ToReal();
-        WriteQuad(row, Glyph(row, G::TEXTURE), q);
+        return Generator_TextureSlot(self, other, textures, Call(f_sprite_get_texture, self, other, sprite, image));
     }
 
+    // A glyph's or a surface's quad: its corners from its row, its texture area from its look.
+    void WriteRowQuad(int32_t row)
+    {
+        // The corners as GlyphQuadCorner gives them: x and y, and those plus the width and height.
+        const GenTable& rows = glyphs.Rows();
+        const double x = rows.Number(row, G::X), y = rows.Number(row, G::Y);
+        const double width = rows.Number(row, G::WIDTH), height = rows.Number(row, G::HEIGHT);
+        const GlyphLook& look = glyphs.LookOf(row);
+        const auto area = [&](int32_t column) { return GenCell::Number(look.cells[GlyphLook_Slot(column)]); };
+        const Quad q{x,
+                     y,
+                     x + width,
+                     y + height,
+                     area(G::QUAD_U0),
+                     area(G::QUAD_V0),
+                     area(G::QUAD_U1),
+                     area(G::QUAD_V1),
+                     0.5 * width,
+                     0.5 * height};
+        scale = rows.Number(row, G::SCALE);
+        WriteQuad(look.cells[GlyphLook_Slot(G::TEXTURE)], q, size_t(glyphs.Look(row)));
+    }
     // An in-line sprite: one quad a frame from its first image on (one when it does not animate),
     // each at the sprite's place, its sprite data counting up a frame at a time.
     void WriteSprite(int32_t row)
@@ -226,7 +290,7 @@ struct VertexWriter {
                          uvs.At(3).ToReal(),
                          0.5 * (right - left).ToReal(),
                          0.5 * (bottom - top).ToReal()};
-            WriteQuad(row, texture, q);
+            WriteQuad(Generator_TextureSlot(self, other, textures, texture), q);
             f += Real(1);
             spriteData += 1;
         }
@@ -268,66 +332,100 @@ struct VertexWriter {
 // 29     if (!__uses_standard_font && !__uses_msdf_font) __uses_standard_font = true;
 // 30     __finalize_vertex_buffers(_element.__freeze);
 // 31 }
+//
+// Lines 4 to 7 made the vertex-position grid, whose rows are the glyph rows' quads
+// (GlyphQuadCorner). Before the pages' rows are written, a first pass counts each page's quads by
+// texture, so the records are made at their size; a run takes the MSDF settings and filter of its
+// first quad's row and sets the model's font flags, as the page's buffer request did.
 TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
 {
     const Value state = LayoutStage_GeneratorState(frame, self, other);
     frame.Line(3);
-    const Value glyphGridValue = Get(state, n___glyph_grid);
+    const GlyphTable& glyphs = Generator_Tables().glyphs;
     const Value controlGridValue = Get(state, n___control_grid);
-    const Value positionsValue = Get(state, n___vbuff_pos_grid);
     const Value element = Get(state, n___element);
-    const Value glyphCount = Get(state, n___glyph_count);
-    GeneratorGrid_Reserve(self, other, positionsValue, glyphCount.ToInt32() + 1);
-    frame.Line(4);
-    const Value zero = Real(0), last = glyphCount - Real(1);
-    const Value gx = Real(G::X), gy = Real(G::Y);
-    Call(f_ds_grid_set_grid_region, self, other, positionsValue, glyphGridValue, zero, gx, last, gy, zero,
-         Real(P::LEFT));
-    frame.Line(5);
-    Call(f_ds_grid_set_grid_region, self, other, positionsValue, glyphGridValue, zero, gx, last, gy, zero,
-         Real(P::RIGHT));
-    frame.Line(6);
-    Call(f_ds_grid_add_grid_region, self, other, positionsValue, glyphGridValue, zero, Real(G::WIDTH), last,
-         Real(G::WIDTH), zero, Real(P::RIGHT));
-    frame.Line(7);
-    Call(f_ds_grid_add_grid_region, self, other, positionsValue, glyphGridValue, zero, Real(G::HEIGHT), last,
-         Real(G::HEIGHT), zero, Real(P::BOTTOM));
+    const Value textures = Get(state, n___texture_array);
 
     frame.Line(8);
     bool swapColours = true;
     const Value osType = GetGlobal(n_os_type);
     for (double native : kNativeColourPlatforms)
         if (osType == Real(native)) swapColours = false;
-    VertexWriter w{self, other, glyphGridValue.ToInt32(), Undefined(), swapColours, {}};
+    QuadWriter w{self, other, glyphs, textures, swapColours, {}};
     w.curve.Start(Get(state, n___bezier_lengths_array), self, other);
-    RegionTracker regions(self, other, positionsValue);
+    RegionTracker regions(self, other, glyphs.Rows());
     frame.Line(9);
-    const int32_t glyphGrid = glyphGridValue.ToInt32();
     const int32_t controlGrid = controlGridValue.ToInt32();
-    const int32_t positions = positionsValue.ToInt32();
     int64_t controlIndex = 0;
 
-    frame.Line(10);
     const Value pages = Get(self, n___pages_array);
     const int64_t pageCount = RepeatCount(Get(self, n___pages));
+    // The runs of every page, their looks and the records' block.
+    std::vector<Q::Page> pageEntries(size_t(pageCount), Q::Page{0, 0, 0});
+    std::vector<CountedRun> counted, pageCounted;
+    for (int64_t p = 0; p < pageCount; ++p) {
+        const Value page = pages.At(int32_t(p));
+        pageCounted.clear();
+        w.CountPage(Get(page, n___glyph_start).ToInt32(), RepeatCount(Get(page, n___glyph_count)), pageCounted);
+        pageEntries[size_t(p)] = {uint32_t(counted.size()), uint32_t(pageCounted.size()), 0};
+        counted.insert(counted.end(), pageCounted.begin(), pageCounted.end());
+    }
+    uint64_t quadCount = 0;
+    for (const CountedRun& run : counted) quadCount += uint64_t(run.quads);
+    const Value looks = Call(f_array_create, self, other, Real(0));
+    std::vector<std::array<double, 4>> lookCells;
+    const Value records = Bytes(sizeof(Q::Header) + pageEntries.size() * sizeof(Q::Page) +
+                                counted.size() * sizeof(Q::Run) + size_t(quadCount) * sizeof(Q::Quad));
+    uint8_t* bytes = BytesData(records);
+    if (bytes != nullptr) {
+        *reinterpret_cast<Q::Header*>(bytes) = {uint32_t(pageCount), uint32_t(counted.size()), uint32_t(quadCount), 0};
+        w.pages = reinterpret_cast<Q::Page*>(bytes + sizeof(Q::Header));
+        std::memcpy(w.pages, pageEntries.data(), pageEntries.size() * sizeof(Q::Page));
+        w.runs = reinterpret_cast<Q::Run*>(w.pages + pageEntries.size());
+        w.quads = reinterpret_cast<Q::Quad*>(w.runs + counted.size());
+    }
+    uint32_t firstQuad = 0;
+    for (size_t r = 0; r < counted.size(); ++r) {
+        const CountedRun& run = counted[r];
+        const std::array<double, 4> cells{run.texture, glyphs.LookCell(run.row, G::MSDF_PXRANGE),
+                                          glyphs.LookCell(run.row, G::MSDF_THICKNESS_OFFSET),
+                                          glyphs.LookCell(run.row, G::BILINEAR)};
+        size_t look = 0;
+        while (look < lookCells.size() && std::memcmp(&lookCells[look], &cells, sizeof cells) != 0) ++look;
+        if (look == lookCells.size()) {
+            lookCells.push_back(cells);
+            Call(f_array_push, self, other, looks, Generator_Texture(textures, cells[0]));
+            for (size_t c = 1; c < cells.size(); ++c)
+                Call(f_array_push, self, other, looks, GenCell::ValueOf(cells[c]));
+        }
+        w.runs[r] = {uint32_t(look), firstQuad, uint32_t(run.quads)};
+        w.runTextures.push_back(run.texture);
+        firstQuad += uint32_t(run.quads);
+        Set(self,
+            GenCell::IsBox(cells[1]) && GenCell::ValueOf(cells[1]).IsUndefined() ? n___uses_standard_font
+                                                                                 : n___uses_msdf_font,
+            Bool(true));
+    }
+    w.filled.assign(counted.size(), 0);
+
+    frame.Line(10);
     for (int64_t p = 0; p < pageCount; ++p) {
         frame.Line(12);
         const Value page = pages.At(int32_t(p));
-        w.page = page;
         frame.Line(13);
-        w.buffer = Undefined();
-        w.lastTexture = Undefined();
+        w.firstRun = pageEntries[size_t(p)].firstRun;
+        w.pageRuns = pageEntries[size_t(p)].runs;
+        w.lastTexture = std::nan("");
         frame.Line(14);
         int32_t i = Get(page, n___glyph_start).ToInt32();
         const int64_t rows = RepeatCount(Get(page, n___glyph_count));
-        w.CountPage(i, rows);
+        const GenTable& glyphRows = glyphs.Rows();
         for (int64_t r = 0; r < rows; ++r, ++i) {
             frame.Line(16);
-            const Value z = DsGridGet_Fast(glyphGrid, i, G::CHARACTER_INDEX);
-            w.z = z.ToReal();
+            const double z = glyphRows.Number(i, G::CHARACTER_INDEX);
+            w.z = z;
             frame.Line(17);
-            const int64_t controls = RepeatCount(DsGridGet_Fast(glyphGrid, i, G::CONTROL_COUNT) -
-                                                 Real(double(controlIndex)));
+            const int64_t controls = RepeatCount(glyphRows.Number(i, G::CONTROL_COUNT) - double(controlIndex));
             for (int64_t k = 0; k < controls; ++k, ++controlIndex) {
                 const int32_t c = int32_t(controlIndex);
                 const Value type = DsGridGet_Fast(controlGrid, c, C::TYPE);
@@ -341,39 +439,115 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
                     w.override = value;
                     w.writeColour = w.PlatformColour(value.IsUndefined() ? w.colour : value);
                 } else if (type == Int64(T::EVENT)) {
-                    regions.FileEvent(value, Int64(z.ToInt64() / 1000), page);
+                    regions.FileEvent(value, Int64(Real(z).ToInt64() / 1000), page);
                 } else if (type == Int64(T::REGION)) {
                     regions.Control(value, i, page);
                 }
             }
             frame.Line(18);
-            const Value code = DsGridGet_Fast(glyphGrid, i, G::UNICODE);
-            if (code == Real(-1)) {
+            const double code = glyphRows.Number(i, G::UNICODE);
+            if (Is(code, -1)) {
                 frame.Line(19);
                 w.WriteSprite(i);
-            } else if (code == Real(-2)) {
+            } else if (Is(code, -2)) {
                 frame.Line(20);
-                w.WriteRowQuad(i, positions);
-            } else if (code == Real(0)) {
+                w.WriteRowQuad(i);
+            } else if (Is(code, 0)) {
                 frame.Line(21);
                 regions.LineBreak(i, i - 1);
-            } else if (code == Real(10)) {
+            } else if (Is(code, 10)) {
                 frame.Line(22);
                 regions.LineBreak(i, i);
-            } else if (code > Real(32) && code != Real(160) && code != Real(8203)) {
+            } else if (CompareReals(code, 32) == 1 && !Is(code, 160) && !Is(code, 8203)) {
                 frame.Line(23);
-                w.WriteRowQuad(i, positions);
+                w.WriteRowQuad(i);
             }
         }
         frame.Line(26);
         regions.PageEnd(i, page);
     }
+    // The shapes and styles the quads share.
+    const std::vector<Q::Shape>& shapes = w.shapes.Records();
+    const std::vector<Q::Style>& styles = w.styles.Records();
+    const Value shared = Bytes(sizeof(Q::ShapesHeader) + shapes.size() * sizeof(Q::Shape) +
+                               styles.size() * sizeof(Q::Style));
+    if (uint8_t* at = BytesData(shared)) {
+        *reinterpret_cast<Q::ShapesHeader*>(at) = {uint32_t(shapes.size()), uint32_t(styles.size())};
+        at += sizeof(Q::ShapesHeader);
+        if (!shapes.empty()) std::memcpy(at, shapes.data(), shapes.size() * sizeof(Q::Shape));
+        at += shapes.size() * sizeof(Q::Shape);
+        if (!styles.empty()) std::memcpy(at, styles.data(), styles.size() * sizeof(Q::Style));
+    }
+    Set(self, n___quad_records, records);
+    Set(self, n___quad_shapes, shared);
+    Set(self, n___quad_looks, looks);
     frame.Line(29);
     if (!Get(self, n___uses_standard_font) && !Get(self, n___uses_msdf_font))
         Set(self, n___uses_standard_font, Bool(true));
     frame.Line(30);
-    CallMember(Object(self), n___finalize_vertex_buffers, self, Get(element, n___freeze));
+    // The freeze setting is taken as a truth where a page has a buffer to make, as ending its
+    // buffers took it (a setting that is none fails the build there too).
+    const Value freeze = Get(element, n___freeze);
+    if (!counted.empty()) static_cast<void>(bool(freeze));
+    CallMember(Object(self), n___finalize_vertex_buffers, self, freeze);
     return Undefined();
+}
+
+void typeset::Model_MakePageBuffers(PTObjectBase* self, const Value& model, int32_t index)
+{
+    const Value records = Get(model, n___quad_records);
+    uint8_t* bytes = BytesData(records);
+    if (bytes == nullptr) return;
+    Q::Header& header = *reinterpret_cast<Q::Header*>(bytes);
+    if (index < 0 || uint32_t(index) >= header.pages) return;
+    Q::Page* pageEntries = reinterpret_cast<Q::Page*>(bytes + sizeof(Q::Header));
+    Q::Page& entry = pageEntries[index];
+    if (entry.made) return;
+    const Q::Run* runs = reinterpret_cast<const Q::Run*>(pageEntries + header.pages);
+    const Q::Quad* quads = reinterpret_cast<const Q::Quad*>(runs + header.runs);
+    const Value sharedBlock = Get(model, n___quad_shapes);
+    const uint8_t* shared = BytesData(sharedBlock);
+    const Q::ShapesHeader sharedHeader = shared ? *reinterpret_cast<const Q::ShapesHeader*>(shared) : Q::ShapesHeader{};
+    const Q::Shape* shapes = shared ? reinterpret_cast<const Q::Shape*>(shared + sizeof(Q::ShapesHeader)) : nullptr;
+    const Q::Style* styles = shared ? reinterpret_cast<const Q::Style*>(shapes + sharedHeader.shapes) : nullptr;
+    const Value looks = Get(model, n___quad_looks);
+    const Value page = Get(model, n___pages_array).At(index);
+    entry.made = 1;
+    for (uint32_t r = entry.firstRun; r < entry.firstRun + entry.runs; ++r) {
+        const Q::Run& run = runs[r];
+        const int32_t look = int32_t(run.look) * Q::kLookValues;
+        const Value capacity = Real((double(run.quads) * kQuadVertices + 1) * kTextVertexBytes);
+        const double buffer = CallMember(page, n___get_vertex_buffer, self, looks.At(look), looks.At(look + 1),
+                                         looks.At(look + 2), looks.At(look + 3), model, capacity)
+                                  .ToReal();
+        // The six vertices in the quad writer's order: top-left, bottom-right, bottom-left,
+        // bottom-right, top-left, top-right.
+        for (uint32_t k = 0; k < run.quads; ++k) {
+            const Q::Quad& q = quads[run.firstQuad + k];
+            const Q::Shape& shape = q.shape < sharedHeader.shapes ? shapes[q.shape] : Q::Shape{};
+            const Q::Style& style = q.style < sharedHeader.styles ? styles[q.style] : Q::Style{};
+            const auto vertex = [&](float x, float y, float u, float v) {
+                VertexFast_Position3D(buffer, x, y, q.z);
+                VertexFast_Normal(buffer, shape.halfWidth, style.spriteData, style.effects);
+                VertexFast_ARGB(buffer, double(style.colour));
+                VertexFast_Texcoord(buffer, u, v);
+                VertexFast_Float2(buffer, shape.scale, shape.halfHeight);
+            };
+            vertex(q.left, q.top, shape.u0, shape.v0);
+            vertex(q.right, q.bottom, shape.u1, shape.v1);
+            vertex(q.left, q.bottom, shape.u0, shape.v1);
+            vertex(q.right, q.bottom, shape.u1, shape.v1);
+            vertex(q.left, q.top, shape.u0, shape.v0);
+            vertex(q.right, q.top, shape.u1, shape.v0);
+        }
+    }
+    CallMember(page, n___finalize_vertex_buffers, self, Get(page, n___frozen));
+    // Every page made: the records have done their work.
+    if (++header.madePages == header.pages) {
+        Set(model, n___quad_records, Undefined());
+        Set(model, n___quad_shapes, Undefined());
+        Set(model, n___quad_looks, Undefined());
+    }
 }
 
 // 1 __typeset_gen_9_write_vbuffs (the function above, as a global method value)

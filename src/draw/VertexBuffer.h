@@ -81,6 +81,9 @@ bool VertexBuffer_Grow(VertexWriteState* buffer, uint32_t bytes);
 
 // The 23 vertex built-ins, the checked writers installed.
 void VertexBuffer_RegisterFunctions();
+// vertex_submit (the buffer, the primitive kind, the texture value) with its checks and errors,
+// for the kit's direct entry.
+void VertexBuffer_SubmitFast(double vbuffer, int kind, const RValue* texture);
 // The built-ins that come in a checked and a plain form, for the release-mode switch.
 struct VertexBuiltinPair {
     const char* name;

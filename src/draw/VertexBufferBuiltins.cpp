@@ -237,14 +237,10 @@ TWL_BUILTIN(F_VertexUByte4Plain)
 
 // ---- submit and freeze ----
 
-TWL_BUILTIN(F_VertexSubmit)
+// vertex_submit's checks and submit of the buffer of that index.
+void SubmitChecked(int32_t index, int kind, const RValue* texture)
 {
-    RValue_MakeReal(result, -1.0);
-    if (argc != 3) {
-        Error_RaiseMessage("vertex_submit: Illegal argument count");
-        return;
-    }
-    VertexBuffer* buffer = VertexBuffer_Get(PTGetInt32(args, 0));
+    VertexBuffer* buffer = VertexBuffer_Get(index);
     if (!buffer) {
         Error_RaiseMessage("vertex_submit: Illegal vertex buffer specified.");
         return;
@@ -253,12 +249,22 @@ TWL_BUILTIN(F_VertexSubmit)
         Error_RaiseMessage("vertex_submit: Must finish with vertex_end() before submitting.");
         return;
     }
-    const int kind = PTGetInt32(args, 1);
     if (kind < ePrimPointList || kind > (buffer->frozen ? ePrimTriangleStrip : ePrimTriangleFan)) {
         Error_RaiseMessage("vertex_submit: Primitive type error.");
         return;
     }
-    VertexBuffer_SubmitCore(buffer, kind, VertexBuffer_ResolveTexture(PTGetPtrOrInt(args, 2)), true);
+    VertexBuffer_SubmitCore(buffer, kind, VertexBuffer_ResolveTexture(PTGetPtrOrInt(texture, 0)), true);
+}
+
+TWL_BUILTIN(F_VertexSubmit)
+{
+    RValue_MakeReal(result, -1.0);
+    if (argc != 3) {
+        Error_RaiseMessage("vertex_submit: Illegal argument count");
+        return;
+    }
+    const int32_t index = PTGetInt32(args, 0);
+    SubmitChecked(index, PTGetInt32(args, 1), &args[2]);
 }
 
 TWL_BUILTIN(F_VertexSubmitPlain)
@@ -500,6 +506,13 @@ const VertexBuiltinPair kPairs[] = {
 };
 
 } // namespace
+
+void VertexBuffer_SubmitFast(double vbuffer, int kind, const RValue* texture)
+{
+    RValue index;
+    RValue_MakeReal(&index, vbuffer);
+    SubmitChecked(PTGetInt32(&index, 0), kind, texture);
+}
 
 void VertexBuffer_RegisterFunctions()
 {

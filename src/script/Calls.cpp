@@ -176,6 +176,15 @@ Value Method(CompiledFunction function)
     return Method(function, nullptr);
 }
 
+bool IsMethodOf(const Value& value, CompiledFunction function)
+{
+    const RValue* raw = value.Raw();
+    if (raw->Kind() != VALUE_OBJECT) return false;
+    const PTObjectBase* object = raw->AsObject();
+    return object && object->m_kind == OBJECT_KIND_SCRIPTREF &&
+           static_cast<const CScriptRef*>(object)->m_callCompiled == function;
+}
+
 Value Method(CompiledFunction function, PTObjectBase* boundSelf)
 {
     Value method = Undefined();

@@ -104,6 +104,9 @@ Value CallMember(const Value& object, const Name& name, PTObjectBase* self, cons
 // Method values: unbound (the caller's self runs it), or bound to an object. A compiled
 // script's method carries its statics; finding its script costs the same for every script.
 Value Method(CompiledFunction function);
+// Whether the value is a method that runs the compiled function (bound or not): a library's code
+// that skips a call of a member it knows, when the member still is its own method.
+bool IsMethodOf(const Value& value, CompiledFunction function);
 Value Method(CompiledFunction function, PTObjectBase* boundSelf);
 Value Method(CompiledFunction function, const Value& boundSelf);
 // A method value of a function link (a built-in becomes a function object); undefined for a

@@ -3,6 +3,7 @@
 
 #include "script/Bitwise.h"
 #include "script/BufferDirect.h"
+#include "script/Bytes.h"
 #include "script/Calls.h"
 #include "script/Control.h"
 #include "script/DebugMessage.h"

@@ -82,6 +82,10 @@ public:
     bool IsUndefined() const { return m_value.Kind() == VALUE_UNDEFINED; }
     // is_real's test: the value is of the real-number kind (no integer, bool or text).
     bool IsReal() const { return m_value.Kind() == VALUE_REAL; }
+    // Kind tests of the int64 and bool kinds, made inline (the text library's cells keep a value's
+    // kind in 8 bytes).
+    bool IsInt64() const { return m_value.Kind() == VALUE_INT64; }
+    bool IsBool() const { return m_value.Kind() == VALUE_BOOL; }
     // The kind's name as scripts see it ("number", "string", "struct", ...).
     const char* KindName() const { return RValue_KindName(&m_value); }
     double ToReal() const { return m_value.Kind() == VALUE_REAL ? m_value.AsReal() : ToRealSlow(m_value); }
@@ -98,6 +102,11 @@ public:
     // write makes the value an array when it is none, copies a shared array first and grows it.
     Value At(int32_t index) const;
     Value At(const Value& index) const { return At(index.ToInt32()); }
+    // array_length's answer, made inline: the array's length, 0 for a value that holds none.
+    int32_t Length() const
+    {
+        return m_value.Kind() == VALUE_ARRAY && m_value.AsArray() ? m_value.AsArray()->m_length : 0;
+    }
     void SetAt(int32_t index, const Value& element);
     void SetAt(const Value& index, const Value& element) { SetAt(index.ToInt32(), element); }
 
@@ -156,6 +165,13 @@ Value operator-(Value a, const Value& b);
 Value operator*(Value a, const Value& b);
 Value operator/(Value a, const Value& b);
 Value operator%(Value a, const Value& b);
+
+// Two numbers compared as the runtime compares two reals (equal within the math epsilon): 0 equal,
+// -1 less, 1 greater; no values made, for loops over numbers of the runtime's own.
+inline int CompareReals(double a, double b)
+{
+    return Compare_Reals(a, b, Compare_GetEpsilon());
+}
 
 // PTCompareVal's answer: 0 equal, -1 less, 1 greater or unequal, -2 not comparable; two reals
 // inline.

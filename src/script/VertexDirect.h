@@ -1,5 +1,5 @@
 #pragma once
-// The direct entries of the vertex writers, the shader selection and the matrix store, which
+// The direct entries of the vertex writers, the submit, the shader selection and the matrix store, which
 // compiled scripts call with plain numbers: no values made, no built-in table searched. The
 // element writers store inline into the buffer being built, whose write state the drawing layer's
 // vertex buffers share with this kit; begin, end, the buffer lookup, growth, the shader selection
@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Hook.h"
+#include "script/Value.h"
 
 // What the plain writers read and change of a vertex buffer: the drawing layer's buffers extend
 // it, so the direct entries store into them without a call.
@@ -65,6 +66,9 @@ struct VertexDirectHooks {
     Required<VertexWriteState*(double vbuffer)> findTarget;
     // Room for bytes more at the write offset (at least a stride); false when it cannot be had.
     Required<bool(VertexWriteState* state, uint32_t bytes)> grow;
+    // vertex_submit of the buffer, the primitive kind and the texture value, with its checks and
+    // errors.
+    Required<void(double vbuffer, int kind, const RValue* texture)> submit;
     Required<void()> shaderReset;
     Required<void(double shader)> shaderSet;
     // values[0] is the uniform's handle, then up to four numbers; count includes the handle.
@@ -76,7 +80,7 @@ struct VertexDirectHooks {
     Required<void(int32_t slot, const double* values)> matrixSet;
     Required<void(const double* a, const double* b, double* out)> matrixMultiply;
 
-    TWL_HOOK_FIELDS(begin, end, findTarget, grow, shaderReset, shaderSet, shaderSetUniformF, shaderSetUniformI,
+    TWL_HOOK_FIELDS(begin, end, findTarget, grow, submit, shaderReset, shaderSet, shaderSetUniformF, shaderSetUniformI,
                     matrixGet, matrixSet, matrixMultiply)
 };
 VertexDirectHooks& VertexDirect_Hooks();
@@ -189,6 +193,10 @@ inline void VertexFast_Normal(double vbuffer, double x, double y, double z)
 inline void VertexFast_Float2(double vbuffer, double a, double b)
 {
     VertexFast_Position(vbuffer, a, b);
+}
+inline void VertexFast_Submit(double vbuffer, int kind, const Value& texture)
+{
+    VertexDirect_Hooks().submit(vbuffer, kind, texture.Raw());
 }
 inline void ShaderReset_Fast()
 {

@@ -264,7 +264,7 @@ TEST_F(Devanagari, LongTextsGrowBothGrids)
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 65535 + 'v'), 1200);
     EXPECT_EQ(std::count(codes.begin(), codes.end(), 32), 1200);
     // The spaces move, through temp2 at their rows in the parser's text.
-    EXPECT_GE(GridWidth(n___temp2_grid), 2400);
+    EXPECT_GE(Generator_Tables().temp2.Width(), 2400);
     EXPECT_EQ(TakeLines(), Lines{});
 
     // Random Devanagari code points: every line is a glyph the font misses, none of a cell

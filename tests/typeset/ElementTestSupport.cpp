@@ -62,10 +62,6 @@ TWL_BUILTIN(Spy_shader_set_uniform)
 {
     g_calls.push_back(UniformName(&args[0]) + ValuesText(argc, args, 1));
 }
-TWL_BUILTIN(Spy_vertex_submit)
-{
-    g_calls.push_back("vertex_submit" + ValuesText(1, args, 0));
-}
 
 // The library writes uniforms of numbers through the kit's direct entries (values[0] the handle).
 void SpyDirectUniform(int count, const double* values)
@@ -77,7 +73,11 @@ void SpyDirectUniform(int count, const double* values)
     g_calls.push_back(text);
 }
 
-// And chooses the text shaders through them.
+// And submits the pages' buffers and chooses the text shaders through them.
+void SpyDirectSubmit(double buffer, int, const RValue*)
+{
+    g_calls.push_back("vertex_submit " + Number(buffer));
+}
 void SpyDirectShaderSet(double shader)
 {
     g_calls.push_back("shader_set " + Number(shader));
@@ -94,7 +94,6 @@ const std::pair<const char*, BuiltinFunction> kSpies[] = {
     {"shader_set_uniform_f", Spy_shader_set_uniform},
     {"shader_set_uniform_i", Spy_shader_set_uniform},
     {"shader_set_uniform_f_array", Spy_shader_set_uniform},
-    {"vertex_submit", Spy_vertex_submit},
 };
 
 } // namespace
@@ -150,6 +149,8 @@ void ElementTest::SetUp()
     m_directShader = {direct.shaderSet, direct.shaderReset};
     direct.shaderSet = SpyDirectShaderSet;
     direct.shaderReset = SpyDirectShaderReset;
+    m_directSubmit = direct.submit;
+    direct.submit = SpyDirectSubmit;
     g_calls.clear();
     g_uniformNames.clear();
     Set(TypesetTest::State(), n___default_font, String(kParserFont));
@@ -162,5 +163,6 @@ void ElementTest::TearDown()
     VertexDirect_Hooks().shaderSetUniformI = m_directUniforms.second;
     VertexDirect_Hooks().shaderSet = m_directShader.first;
     VertexDirect_Hooks().shaderReset = m_directShader.second;
+    VertexDirect_Hooks().submit = m_directSubmit;
     ModelTest::TearDown();
 }

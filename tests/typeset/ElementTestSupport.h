@@ -45,4 +45,5 @@ private:
     std::vector<std::pair<const char*, BuiltinFunction>> m_originals;
     std::pair<Required<void(int, const double*)>, Required<void(int, const double*)>> m_directUniforms;
     std::pair<Required<void(double)>, Required<void()>> m_directShader;
+    Required<void(double, int, const RValue*)> m_directSubmit;
 };

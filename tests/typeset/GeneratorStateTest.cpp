@@ -1,5 +1,5 @@
-// The generator state and stage 1: the state's values after the reset and its grids, which only
-// grow; the model limits of an element's wrap size, padding, line heights and spacing, and the
+// The generator state and stage 1: the state's values after the reset, its control grid and the
+// generator's tables, which grow with a text and keep their rows for the next; the model limits of an element's wrap size, padding, line heights and spacing, and the
 // length table of its bezier curve.
 
 #include "ParserTestSupport.h"
@@ -44,22 +44,31 @@ TEST_F(GeneratorState, StartsAndResetsToItsTableOfValues)
         }
     };
     check();
-    // A build leaves counts and limits; the reset takes them back, and leaves the grids.
+    // A build leaves counts and limits; the reset takes them back, and leaves the grid and tables.
     Build("ab");
-    const Value grid = Get(state, n___glyph_grid);
+    const Value grid = Get(state, n___control_grid);
+    GeneratorTables& tables = Generator_Tables();
     CallMember(state, n___Reset, GlobalObject);
     check();
-    EXPECT_TRUE(Get(state, n___glyph_grid) == grid);
+    EXPECT_TRUE(Get(state, n___control_grid) == grid);
+    EXPECT_EQ(&Generator_Tables(), &tables);
 
+    EXPECT_EQ(GridWidth(n___control_grid), 1000);
+    EXPECT_EQ(Run(typeset::f_ds_grid_height, grid).ToInt32(), 2);
     const struct {
-        const Name* grid;
-        int32_t columns;
-    } grids[] = {{&n___glyph_grid, 23},  {&n___control_grid, 2}, {&n___word_grid, 6},   {&n___line_grid, 7},
-                 {&n___stretch_grid, 3}, {&n___temp_grid, 6},    {&n___temp2_grid, 23}, {&n___vbuff_pos_grid, 4}};
-    for (const auto& [member, columns] : grids) {
-        SCOPED_TRACE(member->Text());
-        EXPECT_EQ(GridWidth(*member), 1000);
-        EXPECT_EQ(Run(typeset::f_ds_grid_height, Get(state, *member)).ToInt32(), columns);
+        const char* table;
+        int32_t width, columns;
+    } widths[] = {{"glyph", tables.glyphs.Width(), tables.glyphs.Rows().Columns()},
+                  {"word", tables.words.Width(), tables.words.Columns()},
+                  {"line", tables.lines.Width(), tables.lines.Columns()},
+                  {"stretch", tables.stretch.Width(), tables.stretch.Columns()},
+                  {"temp", tables.temp.Width(), tables.temp.Columns()},
+                  {"temp2", tables.temp2.Width(), tables.temp2.Rows().Columns()}};
+    const int32_t columns[] = {23, 6, 7, 3, 6, 23};
+    for (size_t i = 0; i < std::size(widths); ++i) {
+        SCOPED_TRACE(widths[i].table);
+        EXPECT_EQ(widths[i].width, 1000);
+        EXPECT_EQ(widths[i].columns, columns[i]);
     }
 }
 
@@ -68,10 +77,8 @@ TEST_F(GeneratorState, GridsGrowForALongTextAndStayGrown)
     Build(std::string(1500, 'a'));
     EXPECT_EQ(GlyphCount(), 1501);
     Build("short");
-    for (const Name* grid : {&n___glyph_grid, &n___word_grid, &n___vbuff_pos_grid}) {
-        SCOPED_TRACE(grid->Text());
-        EXPECT_EQ(GridWidth(*grid), 1502);
-    }
+    EXPECT_EQ(Generator_Tables().glyphs.Width(), 1502);
+    EXPECT_EQ(Generator_Tables().words.Width(), 1502);
     EXPECT_EQ(GridWidth(n___control_grid), 1000);
 }
 

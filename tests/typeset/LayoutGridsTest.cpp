@@ -3,6 +3,7 @@
 // the final positions; and the line, stretch and temp grids growing past 1,000 rows with the text.
 
 #include "LayoutTestSupport.h"
+#include "typeset/ModelInternal.h"
 
 using namespace twl;
 using namespace typeset;
@@ -34,10 +35,8 @@ TEST_F(LayoutGrids, ALongTextLeavesTheGridsGrownAndAShortOneReadsOnlyItsRows)
     Build(LayoutElement(text, 300));
     const double longX = GlyphReal(1500, G::X);
     const Value model = Build(LayoutElement("ab", 300));
-    for (const Name* grid : {&n___glyph_grid, &n___word_grid, &n___vbuff_pos_grid}) {
-        SCOPED_TRACE(grid->Text());
-        EXPECT_EQ(GridWidth(*grid), 2002);
-    }
+    EXPECT_EQ(Generator_Tables().glyphs.Width(), 2002);
+    EXPECT_EQ(Generator_Tables().words.Width(), 2002);
     EXPECT_EQ(GlyphReal(1500, G::X), longX) << "rows past the counts keep the long text's values";
     EXPECT_EQ(WordCount(), 1);
     EXPECT_EQ(LineCount(), 1);
@@ -57,26 +56,21 @@ TEST_F(LayoutGrids, SpriteAndSurfaceRowsAreSymbolsOfTheirLaidOutSize)
     EXPECT_EQ(Line(0, L::HEIGHT).ToReal(), 40);
 }
 
-// What vertex output reads of the final positions: each glyph's quad, copied and added into the
-// vertex-position grid with two region copies and two region adds.
+// What vertex output reads of the final positions: each glyph's quad, its x and y and those plus
+// its quad's width and height (the vertex-position grid's row once).
 TEST_F(LayoutGrids, TheVertexPositionRowIsTheGlyphsQuad)
 {
     const Value model = NewModel();
     Begin(LayoutElement(""), model);
     SetGlyphs({{97, B::L2R, 8, 12}, End()});
-    DsGridSet_Fast(Get(State(), n___glyph_grid), Real(0), Real(G::X), Real(10));
-    DsGridSet_Fast(Get(State(), n___glyph_grid), Real(0), Real(G::Y), Real(4));
+    GenTable& glyphs = Generator_Tables().glyphs.Rows();
+    glyphs.SetNumber(0, G::X, 10);
+    glyphs.SetNumber(0, G::Y, 4);
     Layout(model);
     EXPECT_EQ(GlyphReal(0, G::X), 10);
     EXPECT_EQ(GlyphReal(0, G::Y), 4);
-    const Value vbuff = Get(State(), n___vbuff_pos_grid);
-    const Value glyphs = Get(State(), n___glyph_grid);
-    const Value zero = Real(0), last = Real(GlyphCount() - 1);
-    Run(f_ds_grid_set_grid_region, vbuff, glyphs, zero, Real(G::X), last, Real(G::Y), zero, zero);
-    Run(f_ds_grid_set_grid_region, vbuff, glyphs, zero, Real(G::X), last, Real(G::Y), zero, Real(2));
-    Run(f_ds_grid_add_grid_region, vbuff, glyphs, zero, Real(G::WIDTH), last, Real(G::HEIGHT), zero, Real(2));
     std::vector<double> quad;
-    for (int32_t column = 0; column < 4; ++column) quad.push_back(DsGridGet_Fast(vbuff, zero, Real(column)).ToReal());
+    for (int32_t corner = 0; corner < 4; ++corner) quad.push_back(GlyphQuadCorner(glyphs, 0, corner));
     EXPECT_EQ(quad, (std::vector<double>{10, 4, 18, 16}));
 }
 

@@ -62,10 +62,9 @@ Value LayoutTest::Build(const Value& element)
 
 void LayoutTest::SetGlyphs(const std::vector<HandGlyph>& glyphs)
 {
-    const Value grid = Get(State(), n___glyph_grid);
-    GeneratorGrid_Reserve(GlobalObject, GlobalObject, grid, int32_t(glyphs.size()) + 2);
-    GeneratorGrid_Reserve(GlobalObject, GlobalObject, Get(State(), n___word_grid), int32_t(glyphs.size()) + 2);
-    const int32_t id = grid.ToInt32();
+    GeneratorTables& tables = Generator_Tables();
+    tables.glyphs.Reserve(int32_t(glyphs.size()) + 2);
+    tables.words.Reserve(int32_t(glyphs.size()) + 2);
     for (int32_t row = 0; row < int32_t(glyphs.size()); ++row) {
         const HandGlyph& g = glyphs[size_t(row)];
         const std::pair<int32_t, Value> cells[] = {
@@ -81,7 +80,7 @@ void LayoutTest::SetGlyphs(const std::vector<HandGlyph>& glyphs)
             {G::CONTROL_COUNT, Real(g.controls)},
             {G::CHARACTER_INDEX, Real(0)},
         };
-        for (const auto& [column, value] : cells) DsGridSet_Fast(id, row, column, value);
+        for (const auto& [column, value] : cells) tables.glyphs.Rows().Set(row, column, value);
     }
     SetState(n___glyph_count, Real(double(glyphs.size())));
 }
@@ -113,12 +112,12 @@ int32_t LayoutTest::LineCount()
 
 Value LayoutTest::Word(int32_t row, int32_t column)
 {
-    return DsGridGet_Fast(GridOf(n___word_grid), row, column);
+    return Generator_Tables().words.Get(row, column);
 }
 
 Value LayoutTest::Line(int32_t row, int32_t column)
 {
-    return DsGridGet_Fast(GridOf(n___line_grid), row, column);
+    return Generator_Tables().lines.Get(row, column);
 }
 
 Lines LayoutTest::Words(int32_t count)

@@ -78,6 +78,8 @@ TEST_F(Models, TheConstructorRegistersTheModelAndBuildsItsPages)
     EXPECT_FALSE(bool(CallMember(model, n___get_wrapped, GlobalObject)));
     EXPECT_FALSE(bool(Get(model, n___flushed)));
     EXPECT_TRUE(Get(model, n___frozen).IsUndefined());
+    // The generator state keeps no hold on the element (and through it the model) once built.
+    EXPECT_TRUE(Get(State(), n___element).IsUndefined());
 }
 
 TEST_F(Models, PageIndicesOutsideTheModelRaise)
@@ -140,12 +142,16 @@ TEST_F(Models, BoundsArePaddedAwayFromTheAnchoredSidesAndSizesScaled)
 TEST_F(Models, ANewModelUnderALiveNameFlushesTheOlderOne)
 {
     const Value older = NewModel("ab", "shared");
+    MadeRecords(older, 0);
+    ASSERT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 1);
     TakeLines();
     const Value newer = NewModel("ab", "shared");
     EXPECT_EQ(TakeLines(), Lines{TypesetTrace("Warning! Rebuilding model \"shared\"")});
     EXPECT_TRUE(bool(Get(older, n___flushed)));
     EXPECT_EQ(Get(older, n___pages).ToInt32(), 0);
-    EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 1) << "the older model's buffer was deleted";
+    EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 0) << "the older model's buffer was deleted";
+    MadeRecords(newer, 0);
+    EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), 1);
     EXPECT_EQ(Texts(CacheMember(n___mcache_name_array)), (Lines{"shared", "shared"}));
     EXPECT_TRUE(Get(Run(f_variable_struct_get, CacheMember(n___mcache_dict), "shared"_s), n_ref) == newer);
     // Flushing twice flushes once: the newer model's entry stays.
@@ -184,6 +190,7 @@ TEST_F(Models, AConstructionThatRaisesLeavesNoModelInTheCacheAndNoBuffer)
     Set(element, n___freeze, Run(f_array_create, Real(0)));
     EXPECT_EQ(ErrorOf([&] { NewModel(element, "broken"); }), "bool argument is array");
     EXPECT_EQ(MemberNames(CacheMember(n___mcache_dict)), Lines{});
+    EXPECT_TRUE(Get(State(), n___element).IsUndefined());
     EXPECT_EQ(Length(CacheMember(n___gc_vbuff_ids)), registeredBefore);
     EXPECT_EQ(Length(CacheMember(n___gc_vbuff_refs)), registeredBefore);
     EXPECT_EQ(LiveBuffers(), buffersBefore);
@@ -200,7 +207,7 @@ TEST_F(Models, AConstructionThatRaisesLeavesNoModelInTheCacheAndNoBuffer)
 TEST_F(Models, FreezingHappensOnceAndFlushingOnce)
 {
     const Value model = NewModel("ab");
-    const Value buffer = Records(Page(model, 0)).At(0).At(0);
+    const Value buffer = MadeRecords(model, 0).At(0).At(0);
     EXPECT_FALSE(Frozen(buffer));
     CallMember(model, n___freeze, GlobalObject);
     EXPECT_TRUE(Frozen(buffer));
@@ -230,7 +237,8 @@ TEST_F(Models, AFlushTakesAllItsBuffersOutOfTheCollectorsListsInOnePass)
     const Value cache = Run(twl_Script___typeset_get_cache_state);
     const Value ids = Get(cache, n___gc_vbuff_ids), refs = Get(cache, n___gc_vbuff_refs);
     std::vector<double> others;
-    for (const Value& model : {before, after}) others.push_back(Records(Page(model, 0)).At(0).At(R::BUFFER).ToReal());
+    for (int32_t p = 0; p < 300; ++p) MadeRecords(many, p);
+    for (const Value& model : {before, after}) others.push_back(MadeRecords(model, 0).At(0).At(R::BUFFER).ToReal());
     const int32_t live = LiveBuffers();
     const Value firstPage = Page(many, 0);
     FunctionEntry* entry = nullptr;
@@ -286,7 +294,6 @@ TYPESET_SPY(shader_get_uniform, UniformResult)
 TYPESET_SPY(shader_set_uniform_f, NoResult)
 TYPESET_SPY(gpu_get_tex_filter, FilterResult)
 TYPESET_SPY(gpu_set_tex_filter, NoResult)
-TYPESET_SPY(vertex_submit, NoResult)
 TYPESET_SPY(texture_get_texel_width, TexelResult)
 TYPESET_SPY(texture_get_texel_height, TexelResult)
 
@@ -309,13 +316,18 @@ protected:
     void Spy()
     {
         for (const auto& [name, spy] : kSpies) Function_Replace(name, spy);
-        // The page sets and resets its shader through the kit's direct entries.
+        // The page sets and resets its shader and submits its buffers through the kit's direct
+        // entries.
         if (!m_spying) m_direct = VertexDirect_Hooks();
         m_spying = true;
         VertexDirect_Hooks().shaderSet = [](double shader) {
             g_spied.push_back("shader_set " + Real(shader).ToText());
         };
         VertexDirect_Hooks().shaderReset = [] { g_spied.push_back("shader_reset"); };
+        VertexDirect_Hooks().submit = [](double buffer, int kind, const RValue* texture) {
+            g_spied.push_back("vertex_submit " + Real(buffer).ToText() + " " + Real(kind).ToText() + " " +
+                              Value::CopyOf(texture).ToText());
+        };
         g_spied.clear();
     }
     void Unspy()
@@ -330,7 +342,6 @@ protected:
         {"shader_set_uniform_f", Spy_shader_set_uniform_f},
         {"gpu_get_tex_filter", Spy_gpu_get_tex_filter},
         {"gpu_set_tex_filter", Spy_gpu_set_tex_filter},
-        {"vertex_submit", Spy_vertex_submit},
         {"texture_get_texel_width", Spy_texture_get_texel_width},
         {"texture_get_texel_height", Spy_texture_get_texel_height},
     };
@@ -467,7 +478,9 @@ TEST_F(Pages, TheModelAsksForTheSecondDrawOnlyWhenItHoldsArabicOrThai)
     CallMember(page, n___get_vertex_buffer, GlobalObject, Real(12), Real(4), Real(0.05), Bool(true), FlagsModel());
     Unspy();
     CallMember(page, n___finalize_vertex_buffers, GlobalObject, Bool(false));
+    // The model's own page made first, so its submit draws the page put in its place as it stands.
     const Value model = NewModel("ab");
+    MadeRecords(model, 0);
     Set(model, n___pages_array, Array(page));
     struct Case {
         const char* name;
@@ -496,7 +509,7 @@ TEST_F(Pages, TheModelAsksForTheSecondDrawOnlyWhenItHoldsArabicOrThai)
 TEST_F(Pages, BuffersFreezeInTheFrameAfterTheirPagesOrAtOnceWhenAsked)
 {
     const Value model = NewModel("ab");
-    const Value buffer = Records(Page(model, 0)).At(0).At(0);
+    const Value buffer = MadeRecords(model, 0).At(0).At(0);
     EXPECT_EQ(Submit(model, 0).size(), 1u);
     EXPECT_FALSE(Frozen(buffer)) << "drawn in the frame it was made: copied into the batch";
     NextFrame();
@@ -509,7 +522,7 @@ TEST_F(Pages, BuffersFreezeInTheFrameAfterTheirPagesOrAtOnceWhenAsked)
     Set(element, n___freeze, Bool(true));
     const Value built = NewModel(element, "frozen");
     EXPECT_TRUE(bool(Get(Page(built, 0), n___frozen)));
-    EXPECT_TRUE(Frozen(Records(Page(built, 0)).At(0).At(0)));
+    EXPECT_TRUE(Frozen(MadeRecords(built, 0).At(0).At(0)));
     EXPECT_EQ(ErrorOf([&] { Submit(built, 0); }), "(no error)");
 }
 

@@ -104,6 +104,12 @@ Value ModelTest::Records(const Value& page)
     return Get(page, n___vertex_buffer_array);
 }
 
+Value ModelTest::MadeRecords(const Value& model, int32_t page)
+{
+    Model_MakePageBuffers(model.Raw()->AsObject(), model, page);
+    return Records(Page(model, page));
+}
+
 std::vector<TextVertex> ModelTest::BufferVertices(const Value& buffer)
 {
     const VertexBuffer* vb = VertexBuffer_Get(buffer.ToInt32());

@@ -31,6 +31,9 @@ public:
     static twl::Value Page(const twl::Value& model, int32_t page);
     // A page's records, and the vertices its record's buffer holds (not frozen).
     static twl::Value Records(const twl::Value& page);
+    // Page page's records once its buffers are made from the model's quads, as its first submit
+    // makes them.
+    static twl::Value MadeRecords(const twl::Value& model, int32_t page);
     static std::vector<TextVertex> BufferVertices(const twl::Value& buffer);
     // The page submitted through the model's __submit, the batch flushed; the flushes drawn.
     std::vector<VertexBatchFlushRecord> Submit(const twl::Value& model, int32_t page, bool doubleDraw = false);

@@ -280,8 +280,8 @@ TEST_F(ParserTags, MacrosSpliceTheirTextIn)
     Build("[long]b");
     EXPECT_EQ(GlyphCount(), 3002);
     EXPECT_EQ(text(), std::string(3000, 'a') + "b");
-    EXPECT_GE(GridWidth(n___glyph_grid), 3002);
-    EXPECT_GE(GridWidth(n___word_grid), 3002);
+    EXPECT_GE(Generator_Tables().glyphs.Width(), 3002);
+    EXPECT_GE(Generator_Tables().words.Width(), 3002);
     // The buffers stay swapped into the next parse, which reads its own text.
     Build("cd");
     EXPECT_EQ(text(), "cd");

@@ -251,7 +251,7 @@ TEST_F(Parser, LongTextsAndManyTagsGrowTheGridsAndLoseNoRow)
     Build(std::string(100000, 'x'));
     EXPECT_EQ(GlyphCount(), 100001);
     EXPECT_EQ(KindAndText(Cell(99999, G::UNICODE)), "number 120");
-    EXPECT_GE(GridWidth(n___glyph_grid), 100002);
+    EXPECT_GE(Generator_Tables().glyphs.Width(), 100002);
 
     std::string tags;
     for (int i = 0; i < 1500; ++i) tags += "[c_red]a";

@@ -158,7 +158,7 @@ std::vector<int64_t> ParserTest::Codes()
 
 Value ParserTest::Cell(int32_t row, int32_t column)
 {
-    return DsGridGet_Fast(GeneratorGrid(n___glyph_grid), Real(row), Real(column));
+    return Generator_GlyphCell(GlobalObject, GlobalObject, row, column);
 }
 
 Lines ParserTest::Row(int32_t row)

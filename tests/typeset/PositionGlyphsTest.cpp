@@ -4,8 +4,6 @@
 // left.
 
 #include "LayoutTestSupport.h"
-#include "ScopedBuiltin.h"
-#include "core/RValue.h"
 
 using namespace twl;
 using namespace typeset;
@@ -158,46 +156,21 @@ TEST_F(PositionGlyphs, GlyphsAreCentredInTheirLineAndTaggedWithIt)
     EXPECT_EQ(Number(Page(centred.model, 0), n___max_x), 50);
 }
 
-// The temp grid's cells that clears and region sets write, counted on the way to the runtime's
-// built-ins: a clear writes the whole grid, the size recorded before the stage.
-int32_t g_tempGrid = -1;
-int64_t g_tempGridCells = 0, g_tempCellsWritten = 0;
-const ScopedBuiltin* g_clear = nullptr;
-const ScopedBuiltin* g_setRegion = nullptr;
-TWL_BUILTIN(Spy_ds_grid_clear)
+// The temp table keeps the size of the longest text laid out before; a short text's positioning
+// writes none of it (the centring's offsets are made a row at a time), so it never pays for the
+// long text: a cell past the short text's rows keeps its value, and the table its rows.
+TEST_F(PositionGlyphs, AShortTextWritesNoneOfTheTempRowsALongOneLeft)
 {
-    if (RValue_ToInt32(&args[0]) == g_tempGrid) g_tempCellsWritten += g_tempGridCells;
-    g_clear->Own()(result, self, other, argc, args);
-}
-TWL_BUILTIN(Spy_ds_grid_set_region)
-{
-    if (RValue_ToInt32(&args[0]) == g_tempGrid)
-        g_tempCellsWritten += int64_t(std::abs(RValue_ToInt32(&args[3]) - RValue_ToInt32(&args[1])) + 1) *
-                              (std::abs(RValue_ToInt32(&args[4]) - RValue_ToInt32(&args[2])) + 1);
-    g_setRegion->Own()(result, self, other, argc, args);
-}
-
-// The temp grid keeps the size of the longest text laid out before; a short text's positioning
-// clears the rows its lines can use, not the whole grid (which cost it more than its layout).
-TEST_F(PositionGlyphs, AShortTextClearsOnlyTheTempRowsItsLinesCanUse)
-{
-    const Value grid = Get(State(), n___temp_grid);
-    const Value rows = Call(f_ds_grid_width, GlobalObject, GlobalObject, grid);
-    const Value columns = Call(f_ds_grid_height, GlobalObject, GlobalObject, grid);
-    Call(f_ds_grid_resize, GlobalObject, GlobalObject, grid, Real(20000), columns);
-    const ScopedBuiltin clear("ds_grid_clear", Spy_ds_grid_clear);
-    const ScopedBuiltin setRegion("ds_grid_set_region", Spy_ds_grid_set_region);
-    g_clear = &clear;
-    g_setRegion = &setRegion;
-    g_tempGrid = grid.ToInt32();
-    g_tempGridCells = 20000 * int64_t(columns.ToInt32());
-    g_tempCellsWritten = 0;
+    GenTable& temp = Generator_Tables().temp;
+    temp.Reserve(20000);
+    for (int32_t row : {0, 3, 19999}) temp.SetNumber(row, 0, 7);
     const Laid laid = Place({Letter(), Letter(), Newline(), Letter(), End()}, -1, Int64(0));
     EXPECT_EQ(Number(laid.model, n___width), 21);
-    EXPECT_GT(g_tempCellsWritten, 0);
-    EXPECT_LE(g_tempCellsWritten, 5 * int64_t(columns.ToInt32()));
-    g_tempGrid = -1;
-    Call(f_ds_grid_resize, GlobalObject, GlobalObject, grid, rows, columns);
+    EXPECT_EQ(temp.Width(), 20000);
+    for (int32_t row : {0, 3, 19999}) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(temp.Number(row, 0), 7);
+    }
 }
 
 } // namespace

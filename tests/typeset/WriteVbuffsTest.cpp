@@ -25,20 +25,19 @@ using WriteVbuffs = ModelTest;
 const Function vertexGetNumber("vertex_get_number");
 const Function vertexGetBufferSize("vertex_get_buffer_size");
 
-Value GlyphGrid()
-{
-    return Get(ParserTest::State(), n___glyph_grid);
-}
-
 void SetGlyph(int32_t row, int32_t column, const Value& value)
 {
-    DsGridSet_Fast(GlyphGrid(), Real(row), Real(column), value);
+    Generator_Tables().glyphs.Set(GlobalObject, GlobalObject, row, column, value,
+                                  Get(ParserTest::State(), n___texture_array));
 }
 
 // Stage 9 again on the model's pages after edit changed the glyph rows the build left: the pages'
 // buffers flushed, their regions and events emptied.
-void Rewrite(const Value& model, const std::function<void()>& edit)
+void Rewrite(const Value& model, const Value& element, const std::function<void()>& edit)
 {
+    // A build lets its element go from the generator state once it is done; the stage run again
+    // reads it there, as in the build.
+    Set(ParserTest::State(), n___element, element);
     const Value pages = Get(model, n___pages_array);
     for (int32_t p = 0; p < TypesetTest::Length(pages); ++p) {
         CallMember(pages.At(p), n___flush, GlobalObject);
@@ -52,7 +51,7 @@ void Rewrite(const Value& model, const std::function<void()>& edit)
 std::vector<TextVertex> PageVertices(const Value& model, int32_t page = 0)
 {
     std::vector<TextVertex> all;
-    const Value records = ModelTest::Records(ModelTest::Page(model, page));
+    const Value records = ModelTest::MadeRecords(model, page);
     for (int32_t i = 0; i < TypesetTest::Length(records); ++i) {
         const std::vector<TextVertex> some = ModelTest::BufferVertices(records.At(i).At(0));
         all.insert(all.end(), some.begin(), some.end());
@@ -75,6 +74,10 @@ TEST_F(WriteVbuffs, ATwoLetterWordIsTwelveVerticesInOneBufferFetchedOnce)
     Set(pageStatics, n___get_vertex_buffer, Method(twl_Script_typeset_test_counting_get_vertex_buffer));
     SetGlobal(n_typeset_test_count, Real(0));
     const Value model = NewModel("ab");
+    EXPECT_EQ(GetGlobal(n_typeset_test_count).ToInt32(), 0) << "a page makes its buffers when first drawn";
+    EXPECT_EQ(Length(Records(Page(model, 0))), 0);
+    MadeRecords(model, 0);
+    MadeRecords(model, 0);
     Set(pageStatics, n___get_vertex_buffer, Method(twl_Script___typeset_class_page___get_vertex_buffer));
     EXPECT_EQ(GetGlobal(n_typeset_test_count).ToInt32(), 1);
     ASSERT_EQ(Length(Records(Page(model, 0))), 1);
@@ -108,7 +111,7 @@ TEST_F(WriteVbuffs, EachBufferIsMadeAtTheSizeOfItsQuads)
         ASSERT_GE(count, c.pages);
         int64_t vertices = 0, bytes = 0, buffers = 0;
         for (int32_t p = 0; p < count; ++p) {
-            const Value records = Records(Page(model, p));
+            const Value records = MadeRecords(model, p);
             for (int32_t r = 0; r < Length(records); ++r, ++buffers) {
                 const Value buffer = records.At(r).At(TypesetVertexBufferRecord::BUFFER);
                 vertices += Run(vertexGetNumber, buffer).ToInt64();
@@ -122,8 +125,9 @@ TEST_F(WriteVbuffs, EachBufferIsMadeAtTheSizeOfItsQuads)
 
 TEST_F(WriteVbuffs, EveryVertexOfAGlyphCarriesItsCornerIndexHalfSizeColourAndScale)
 {
-    const Value model = NewModel("ab");
-    Rewrite(model, [] {
+    const Value element = Element("ab");
+    const Value model = NewModel(element);
+    Rewrite(model, element, [] {
         SetGlyph(0, G::X, Real(3));
         SetGlyph(0, G::Y, Real(4));
         SetGlyph(0, G::WIDTH, Real(10));
@@ -245,11 +249,11 @@ TEST_F(WriteVbuffs, ATextWithoutQuadsTouchesNoBufferAndUsesTheStandardFont)
         EXPECT_TRUE(bool(Get(model, n___uses_standard_font)));
     }
     const Value spaces = NewModel("   ", "spaces");
-    EXPECT_EQ(Length(Records(Page(spaces, 0))), 0);
+    EXPECT_EQ(Length(MadeRecords(spaces, 0)), 0);
     // A page's first quad fetches its own buffer even in the texture the page before ended with.
     const Value pages = NewModel("a[/page]b", "pages");
     ASSERT_EQ(Get(pages, n___pages).ToInt32(), 2);
-    EXPECT_EQ(Length(Records(Page(pages, 1))), 1);
+    EXPECT_EQ(Length(MadeRecords(pages, 1)), 1);
     EXPECT_EQ(PageVertices(pages, 1).size(), 6u);
 }
 
@@ -273,15 +277,19 @@ Lines RegionTexts(const Value& page)
     return texts;
 }
 
-// The box of glyph rows from to to (either order), as the vertex-position grid holds them.
+// The box of glyph rows from to to (either order): the least left and top and the greatest
+// right and bottom of their quads.
 std::string BoxText(int32_t from, int32_t to)
 {
-    const Value grid = Get(ParserTest::State(), n___vbuff_pos_grid);
-    const auto extreme = [&](const Function& f, int32_t column) {
-        return TypesetTest::Run(f, grid, Real(from), Real(column), Real(to), Real(column)).ToText();
+    const GenTable& glyphs = Generator_Tables().glyphs.Rows();
+    const auto extreme = [&](bool least, int32_t corner) {
+        double best = GlyphQuadCorner(glyphs, std::min(from, to), corner);
+        for (int32_t row = std::min(from, to); row <= std::max(from, to); ++row)
+            best = least ? std::min(best, GlyphQuadCorner(glyphs, row, corner))
+                         : std::max(best, GlyphQuadCorner(glyphs, row, corner));
+        return Real(best).ToText();
     };
-    return " (" + extreme(f_ds_grid_get_min, 0) + "," + extreme(f_ds_grid_get_min, 1) + " " +
-           extreme(f_ds_grid_get_max, 2) + "," + extreme(f_ds_grid_get_max, 3) + ")";
+    return " (" + extreme(true, 0) + "," + extreme(true, 1) + " " + extreme(false, 2) + "," + extreme(false, 3) + ")";
 }
 
 TEST_F(WriteVbuffs, RegionsRecordTheirGlyphsAndABoxALine)
@@ -334,7 +342,7 @@ TEST_F(WriteVbuffs, EventsAreFiledUnderTheirGlyphsRevealPosition)
     const Value model = NewModel("ab\nc[pause][delay,100]d");
     const Value events = Get(Page(model, 0), n___events);
     // c is the page's fourth character (index 3), on its second line: 3001, filed under 3.
-    ASSERT_EQ(DsGridGet_Fast(GlyphGrid(), Real(3), Real(G::CHARACTER_INDEX)).ToInt32(), 3001);
+    ASSERT_EQ(Cell(3, G::CHARACTER_INDEX).ToInt32(), 3001);
     EXPECT_EQ(MemberNames(events), Lines{"4"});
     const Value at = Run(f_variable_struct_get, events, Real(4));
     ASSERT_EQ(Length(at), 2);
@@ -418,7 +426,7 @@ TEST_F(WriteVbuffs, OnACurveAQuadsSixVerticesShareOnePositionAndKeepTheirHalfSiz
     const Value model = NewModel(element);
     const Value lengths = Run(f_array_create, Real(0));
     for (int k = 0; k < 20; ++k) Run(f_array_push, lengths, Real(10.0 * k));
-    Rewrite(model, [&] { Set(State(), n___bezier_lengths_array, lengths); });
+    Rewrite(model, element, [&] { Set(State(), n___bezier_lengths_array, lengths); });
     const std::vector<TextVertex> v = PageVertices(model);
     ASSERT_EQ(v.size(), 12u);
     for (int q = 0; q < 2; ++q) {
@@ -427,8 +435,8 @@ TEST_F(WriteVbuffs, OnACurveAQuadsSixVerticesShareOnePositionAndKeepTheirHalfSiz
             EXPECT_EQ(v[q * 6 + i].x, v[q * 6].x);
             EXPECT_EQ(v[q * 6 + i].y, v[q * 6].y);
         }
-        const double left = DsGridGet_Fast(GlyphGrid(), Real(q), Real(G::X)).ToReal();
-        const double width = DsGridGet_Fast(GlyphGrid(), Real(q), Real(G::WIDTH)).ToReal();
+        const double left = Cell(q, G::X).ToReal();
+        const double width = Cell(q, G::WIDTH).ToReal();
         EXPECT_FLOAT_EQ(v[q * 6].x, float((left + width / 2) / 10.0 / 19.0));
         EXPECT_EQ(v[q * 6].nx, float(width / 2));
     }
@@ -448,7 +456,7 @@ void ExpectWholeQuads(const std::vector<VertexBatchFlushRecord>& flushes, uint32
 TEST_F(WriteVbuffs, UnfrozenSubmitsDrawWholeQuadsEvenWhenTheBatchCutsThem)
 {
     const Value two = NewModel("ab[/page]cde", "two");
-    const Value record = Records(Page(two, 0)).At(0);
+    const Value record = MadeRecords(two, 0).At(0);
     const VertexBuffer* buffer = VertexBuffer_Get(record.At(0).ToInt32());
     ASSERT_NE(buffer, nullptr);
     const uint32_t textFormat = uint32_t(buffer->dataFormat);

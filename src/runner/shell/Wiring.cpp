@@ -34,6 +34,7 @@
 #include "draw/TextureInfoBuiltins.h"
 #include "draw/VertexBuffer.h"
 #include "font/FontInfoBuiltins.h"
+#include "font/FontTable.h"
 #include "font/Text.h"
 #include "font/TextBuiltins.h"
 #include "gfx/DebugOverlay.h"
@@ -357,6 +358,15 @@ void WireGraphics()
     MainLoop_Services().automaticDraw = Draw_DrawingEnabled;
     DrawDirect_Hooks().setColour = GR_Draw_SetColour;
     DrawDirect_Hooks().rectangle = GR_Draw_Rectangle;
+    DrawDirect_Hooks().textState = [](DrawTextState* state) {
+        const int32_t font = Text_GetFont();
+        *state = {double(font),
+                  Font_Exists(font),
+                  double(Text_GetHAlign()),
+                  double(Text_GetVAlign()),
+                  double(GR_Draw_GetColour() & 0xFFFFFF),
+                  double(GR_Draw_GetAlpha())};
+    };
     // draw_path draws the path table's paths.
     Draw_PathServices().drawPath = Path_DrawByIndex;
     SpriteDirectHooks& sprites = SpriteDirect_Hooks();
@@ -374,6 +384,7 @@ void WireGraphics()
     vertices.end = VertexFast_End;
     vertices.findTarget = VertexBuffer_FindWriteTarget;
     vertices.grow = VertexBuffer_Grow;
+    vertices.submit = VertexBuffer_SubmitFast;
     vertices.shaderReset = ShaderReset_Fast;
     vertices.shaderSet = ShaderSet_Fast;
     vertices.shaderSetUniformF = ShaderSetUniformF_Fast;
