@@ -182,7 +182,8 @@ void BM_KitStepFalling(benchmark::State& state)
 BENCHMARK(BM_KitStepFalling)->Iterations(600);
 
 // Particles: 10,000 water particles (radius 0.25 m) in a 100 x 100 block over an open box 60 m
-// wide, warmed up by 120 steps of the layer; both sides then step that same state.
+// wide, warmed up by 120 steps of the layer; both sides then step that same state. The mixed
+// scene puts ten groups of other flags in the same places.
 constexpr int32_t kParticleSide = 100;
 constexpr float kParticleRadius = 0.25f;
 constexpr float kBoxWidth = 60.0f, kBoxBottom = 60.0f;
@@ -195,8 +196,35 @@ b2Vec2 ParticleStart(int32_t i)
     return b2Vec2(5.0f + d * float(i % kParticleSide), kBoxBottom - 1.0f - d * float(i / kParticleSide));
 }
 
+// The mixed scene's bands of 10 rows from the bottom, each one group: water, spring, elastic,
+// viscous, powder, tensile, colour mixing, static pressure, repulsive (a solid group) and a spring
+// barrier whose contacts are reported to a listener.
+namespace Flag = PhysicsParticleFlags;
+constexpr uint32_t kBandFlags[10] = {Flag::kWater,
+                                     Flag::kSpring,
+                                     Flag::kElastic,
+                                     Flag::kViscous,
+                                     Flag::kPowder,
+                                     Flag::kTensile,
+                                     Flag::kColourMixing,
+                                     Flag::kStaticPressure,
+                                     Flag::kRepulsive,
+                                     Flag::kBarrier | Flag::kSpring | Flag::kFixtureContactListener |
+                                         Flag::kParticleContactListener};
+constexpr uint32_t kBandGroupFlags[10] = {0, 0, 0, 0, 0, 0, 0, 0, Flag::kGroupSolid, 0};
+
+struct CountingListener : IPhysicsParticleListener {
+    void BeginFixtureContact(int32_t, b2Fixture*) override { ++reports; }
+    void EndFixtureContact(int32_t, b2Fixture*) override { ++reports; }
+    void BeginParticleContact(int32_t, int32_t) override { ++reports; }
+    void EndParticleContact(int32_t, int32_t) override { ++reports; }
+    void ParticleDestroyed(int32_t) override { ++reports; }
+    int64_t reports = 0;
+};
+
 struct ParticleScene {
-    ParticleScene() : world(kScale, 60)
+    // Water particles made one by one, or the same places as the mixed scene's ten groups.
+    explicit ParticleScene(bool mixed = false) : world(kScale, 60)
     {
         PhysicsParticles& p = world.m_particles;
         p.m_radius = kParticleRadius;
@@ -206,8 +234,25 @@ struct ParticleScene {
         b2ChainShape chain;
         chain.CreateChain(corners, 4, b2Vec2(0, -1), b2Vec2(kBoxWidth, -1));
         body->CreateFixture(&chain, 0.0f);
-        for (int32_t i = 0; i < kParticleSide * kParticleSide; ++i)
-            p.Create(0, ParticleStart(i), b2Vec2(0, 0), 0xFFFF8040u, 0);
+        if (mixed) {
+            p.m_listener = &listener;
+            const float d = 2.0f * kParticleRadius;
+            for (int band = 0; band < 10; ++band) {
+                PhysicsParticleGroupDef group;
+                group.flags = kBandFlags[band];
+                group.groupFlags = kBandGroupFlags[band];
+                group.colour = 0xFF000000u | (0x1F3D5Bu * uint32_t(band + 1));
+                // Rows 10 x band .. 10 x band + 9 of ParticleStart, half a diameter inside the box.
+                b2PolygonShape box;
+                box.SetAsBox(0.5f * d * kParticleSide, 0.5f * d * 10,
+                             b2Vec2(5.0f + 0.5f * d * (kParticleSide - 1), kBoxBottom - 1.0f - d * (10 * band + 4.5f)),
+                             0.0f);
+                p.CreateGroup(group, box);
+            }
+        } else {
+            for (int32_t i = 0; i < kParticleSide * kParticleSide; ++i)
+                p.Create(0, ParticleStart(i), b2Vec2(0, 0), 0xFFFF8040u, 0);
+        }
         for (int k = 0; k < kWarmSteps; ++k) Step();
     }
     void Step()
@@ -215,13 +260,13 @@ struct ParticleScene {
         world.Kit()->Step(kStep, 10, 10);
         PhysicsParticleSolver_Step(world.m_particles, *world.Kit(), kStep);
     }
+    CountingListener listener;
     CPhysicsWorld world;
 };
 
 // Each iteration steps the same warmed-up state, on both sides.
-void BM_PhysicsParticleStep(benchmark::State& state)
+void StepFromTheWarmState(benchmark::State& state, ParticleScene& scene)
 {
-    ParticleScene scene;
     PhysicsParticles& p = scene.world.m_particles;
     const std::vector<b2Vec2> positions = p.m_position, velocities = p.m_velocity;
     for (auto _ : state) {
@@ -233,7 +278,23 @@ void BM_PhysicsParticleStep(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kParticleSide * kParticleSide);
 }
+
+void BM_PhysicsParticleStep(benchmark::State& state)
+{
+    ParticleScene scene;
+    StepFromTheWarmState(state, scene);
+}
 BENCHMARK(BM_PhysicsParticleStep)->Iterations(120);
+
+// The same 10,000 places as ten groups of mixed flags (their bonds made once), stepped the same way.
+void BM_PhysicsParticleStepMixed(benchmark::State& state)
+{
+    ParticleScene scene(true);
+    if (scene.world.m_particles.Count() != kParticleSide * kParticleSide)
+        return state.SkipWithError("the groups missed a place");
+    StepFromTheWarmState(state, scene);
+}
+BENCHMARK(BM_PhysicsParticleStepMixed)->Iterations(120);
 
 // The same work on plain arrays: gravity and the predicted move, cell keys sorted, the pairs of
 // each cell with its right neighbour and the three cells below, three averaged push passes,

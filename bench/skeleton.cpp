@@ -1,10 +1,14 @@
 // Skeleton and vector sprites on the null device: 100 instances of a 30-bone, 20-slot skeleton
 // with a 200-vertex weighted mesh posed (an animation of every bone) and rendered in one frame;
-// and one vector frame of 2,000 fill triangles with the anti-aliasing fringe on.
+// the pose step of 100 instances of a 30-bone rig (torso, arms, legs, tail) without constraints
+// and with three (two-bone IK on a leg, a transform constraint on an arm, a path constraint
+// laying the eight-bone tail along a curve); and one vector frame of 2,000 fill triangles with
+// the anti-aliasing fringe on.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,12 +79,11 @@ struct Fixture {
     std::vector<std::unique_ptr<CSkeletonInstance>> instances;
     bool ready = false;
 
-    Fixture()
+    explicit Fixture(const std::string& json = SkeletonText())
     {
         if (!Bench_StartNullDevice(256, 256)) return;
         SkeletonWorld_Hooks().gameSpeed = [] { return 60.0f; };
         const std::string atlas = "page.png\nsize: 16, 16\ntex\n  xy: 0, 0\n  size: 16, 16\n";
-        const std::string json = SkeletonText();
         if (!sprite.LoadTexts(atlas.data(), atlas.size(), json.c_str(), "")) return;
         std::vector<uint8_t> pixels(16 * 16 * 4, 0xFF);
         sprite.Atlas()->pages[0].texturePage = TexturePage_CreateFromRGBA(16, 16, pixels.data(), pixels.size());
@@ -113,6 +116,85 @@ void BM_HundredSkeletonsPosedAndRendered(benchmark::State& state)
     state.counters["instances"] = double(fixture.instances.size());
 }
 BENCHMARK(BM_HundredSkeletonsPosedAndRendered)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+
+struct RigBone {
+    const char* name;
+    const char* parent;
+    float x, y, rotation, length;
+};
+
+// 30 bones: the last two are the IK and transform constraints' targets.
+constexpr RigBone kRig[] = {
+    {"root", nullptr, 0, 0, 0, 0}, {"hip", "root", 0, 20, 90, 6},      {"s1", "hip", 6, 0, 0, 5},
+    {"s2", "s1", 5, 0, 0, 5},      {"s3", "s2", 5, 0, 0, 5},           {"s4", "s3", 5, 0, 0, 5},
+    {"head", "s4", 5, 0, 0, 6},    {"l1", "s4", 4, 2, 150, 6},         {"l2", "l1", 6, 0, -20, 6},
+    {"l3", "l2", 6, 0, -10, 3},    {"r1", "s4", 4, -2, -150, 6},       {"r2", "r1", 6, 0, 20, 6},
+    {"r3", "r2", 6, 0, 10, 3},     {"ll1", "hip", 0, 3, 170, 8},       {"ll2", "ll1", 8, 0, 10, 8},
+    {"lf", "ll2", 8, 0, 80, 3},    {"rl1", "hip", 0, -3, 190, 8},      {"rl2", "rl1", 8, 0, -10, 8},
+    {"rf", "rl2", 8, 0, -80, 3},   {"t1", "hip", -2, 0, 180, 3},       {"t2", "t1", 3, 0, 0, 3},
+    {"t3", "t2", 3, 0, 0, 3},      {"t4", "t3", 3, 0, 0, 3},           {"t5", "t4", 3, 0, 0, 3},
+    {"t6", "t5", 3, 0, 0, 3},      {"t7", "t6", 3, 0, 0, 3},           {"t8", "t7", 3, 0, 0, 3},
+    {"t9", "t8", 3, 0, 0, 3},      {"legTarget", "root", -4, 2, 0, 0}, {"armTarget", "root", 14, 30, 45, 0},
+};
+static_assert(std::size(kRig) == kBones);
+
+std::string RigText(bool constrained)
+{
+    std::string t = R"({"bones":[)";
+    for (const RigBone& b : kRig) {
+        t += std::string(&b == kRig ? "" : ",") + "{\"name\":\"" + b.name + "\"";
+        if (b.parent != nullptr)
+            t += ",\"parent\":\"" + std::string(b.parent) + "\",\"x\":" + std::to_string(b.x) +
+                 ",\"y\":" + std::to_string(b.y) + ",\"rotation\":" + std::to_string(b.rotation) +
+                 ",\"length\":" + std::to_string(b.length);
+        t += "}";
+    }
+    // A region on each of the first 20 bones after the root, and the tail's path on the hip.
+    t += R"(],"slots":[{"name":"tail","bone":"hip","attachment":"tail"})";
+    for (int s = 1; s <= kSlots; ++s)
+        t += ",{\"name\":\"s" + std::to_string(s) + "\",\"bone\":\"" + kRig[s].name + "\",\"attachment\":\"r\"}";
+    t += R"(],"skins":[{"name":"default","attachments":{"tail":{"tail":{"type":"path","vertexCount":12,
+        "vertices":[3,0,0,0,-3,0, -5,6,-8,6,-11,6, -13,0,-16,0,-19,0, -21,6,-24,6,-27,6]}})";
+    for (int s = 1; s <= kSlots; ++s)
+        t += ",\"s" + std::to_string(s) + R"(":{"r":{"path":"tex","width":4,"height":2}})";
+    t += "}}]";
+    if (constrained)
+        t += R"(,"ik":[{"name":"leg","bones":["ll1","ll2"],"target":"legTarget"}],
+            "transform":[{"name":"arm","order":1,"bones":["r1","r2","r3"],"target":"armTarget","mixRotate":0.5,
+                          "mixX":0.5,"mixScaleX":0.5,"mixShearY":0.5}],
+            "path":[{"name":"tail","order":2,"bones":["t1","t2","t3","t4","t5","t6","t7","t8","t9"],
+                     "target":"tail","rotateMode":"chain"}])";
+    t += R"(,"animations":{"wave":{"bones":{)";
+    for (const RigBone& b : kRig)
+        t +=
+            std::string(&b == kRig ? "" : ",") + "\"" + b.name +
+            R"(":{"rotate":[{"time":0,"value":0,"curve":[0.2,5,0.4,10]},{"time":1,"value":20}],"translate":[{"time":0},{"time":1,"x":2}]})";
+    t += "}}}}";
+    return t;
+}
+
+void BM_HundredRigSteps(benchmark::State& state)
+{
+    static std::unique_ptr<Fixture> fixtures[2];
+    const bool constrained = state.range(0) != 0;
+    std::unique_ptr<Fixture>& fixture = fixtures[constrained];
+    if (fixture == nullptr) fixture = std::make_unique<Fixture>(RigText(constrained));
+    if (!fixture->ready) {
+        state.SkipWithError("no skeleton");
+        return;
+    }
+    float frame = 0;
+    for (auto _ : state) {
+        frame += 1;
+        for (size_t i = 0; i < fixture->instances.size(); ++i) {
+            SkBone_SetYDown(true);
+            fixture->instances[i]->Update(frame + float(i), float(i % 10) * 20, float(i / 10) * 20, 1, 1, 0, nullptr,
+                                          nullptr);
+        }
+    }
+    state.SetLabel(constrained ? "IK, transform and path constraints" : "no constraints");
+}
+BENCHMARK(BM_HundredRigSteps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond)->MeasureProcessCPUTime();
 
 void BM_VectorFrameWithFringe(benchmark::State& state)
 {

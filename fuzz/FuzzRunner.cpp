@@ -70,6 +70,13 @@ uint32_t CodeIndex(const char* name)
     return uint32_t(index);
 }
 
+// The game the process started with, started again by a restart.
+PackGame& StartedGame()
+{
+    static PackGame game;
+    return game;
+}
+
 void StartGame()
 {
     g_Switches = RunnerSwitches{};
@@ -77,7 +84,7 @@ void StartGame()
     ErrorReport_SetHeadless(true);
     Runner_EarlyInit();
     Code_FillLink();
-    const std::vector<uint8_t> image = FuzzRunner_Pack(FuzzRunner_Game());
+    const std::vector<uint8_t> image = FuzzRunner_Pack(StartedGame());
     GameData_SetImage(image.data(), image.size());
     const DataImage& loaded = GameData_Image();
     if (!ReadChunkHeaders(loaded.base, loaded.size) || !LoadGameData() || !PrepareGame()) std::abort();
@@ -128,7 +135,13 @@ std::vector<uint8_t> FuzzRunner_Pack(const PackGame& game)
 
 void FuzzRunner_Start()
 {
+    FuzzRunner_Start(FuzzRunner_Game());
+}
+
+void FuzzRunner_Start(const PackGame& game)
+{
     Fuzz_QuietConsoles();
+    StartedGame() = game;
     StartGame();
 }
 

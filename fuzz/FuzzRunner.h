@@ -18,6 +18,9 @@ std::vector<uint8_t> FuzzRunner_Pack(const PackGame& game);
 // Once per process: consoles quiet, the wiring, the fuzz game started (its first room's events
 // run). Aborts when the game does not start, since every input would then test nothing.
 void FuzzRunner_Start();
-// Everything back to the start of a run (the one reset), then the game started again: for an
-// input that changed the world, so that every input starts from the same state.
+// The same with a game of the target's own (the fuzz game with what the target adds to it).
+void FuzzRunner_Start(const PackGame& game);
+// Everything back to the start of a run (the one reset), then the game the process started with
+// started again: for an input that changed the world, so that every input starts from the same
+// state.
 void FuzzRunner_Restart();

@@ -1,20 +1,53 @@
 #pragma once
-// What the text library's fuzz targets share: font records made by hand (Latin, Arabic, Thai and
-// presentation forms, each glyph 10 wide on a line of 16), the element text an input gives, and
-// the rule that only the library's own errors may stop a build.
+// What the text library's fuzz targets share: the fuzz game with the library's text shaders, font
+// records made by hand (Latin, Arabic, Thai and presentation forms, each glyph 10 wide on a line
+// of 16), the element text an input gives, and the rule that only the library's own errors may
+// stop a build.
 //
 // A runtime string ends at its first zero byte, so an input's zero bytes reach the library in the
 // two-byte form of U+0000 (C0 80) that its UTF-8 reader decodes to code point 0: the code the
 // generator keeps for page breaks and the terminating row, met in the middle of a text.
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
+#include "FuzzRunner.h"
+#include "Pack.h"
+#include "ShaderWriter.h"
 #include "core/Error.h"
 #include "script/Kit.h"
 #include "typeset/ParserInternal.h"
+
+// The fuzz game (FuzzRunner.cpp) with the shaders a text element draws with at the places the
+// library names: the standard text shader at 1, the MSDF one at 6, the pass-through pair between
+// (scripts/typeset/shaders).
+inline PackGame FuzzTypeset_Game()
+{
+    const auto read = [](const char* file) {
+        std::ifstream in(std::string(TYPESET_SHADERS) + "/" + file);
+        if (!in) std::abort(); // every input would test nothing
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    PackGame game = FuzzRunner_Game();
+    const std::string vertex = read("typeset_standard.vsh");
+    for (int i = 0; i <= 6; ++i) {
+        PackShader shader;
+        shader.name = "sh_fuzz_text_" + std::to_string(i);
+        if (i == 1 || i == 6)
+            Pack_CompileShaderTexts(vertex, read(i == 1 ? "typeset_standard.fsh" : "typeset_msdf.fsh"), &shader);
+        else
+            Pack_CompileShaderTexts(read("typeset_passthrough.vsh"), read("typeset_passthrough.fsh"), &shader);
+        game.shaders.push_back(shader);
+    }
+    return game;
+}
 
 // A font record of the code points in ranges (pairs of first and last), its glyphs on texture, and
 // one kerning pair (A then V).
@@ -81,7 +114,10 @@ bool FuzzTypeset_Run(F&& build)
         build();
     } catch (const PTTWLException& error) {
         const std::string message = twl::Value::CopyOf(&error.GetValue()).ToText();
-        if (message.find("Typeset:\n") == std::string::npos) std::abort();
+        if (message.find("Typeset:\n") == std::string::npos) {
+            std::fprintf(stderr, "not the library's own error: %s\n", message.c_str());
+            std::abort();
+        }
         return false;
     }
     return true;

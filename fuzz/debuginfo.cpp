@@ -124,6 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
         }
         for (uint32_t word : DebugInfo_SourceRecords()) sum += word;
         for (uint32_t word : DebugInfo_InstanceWords()) sum += word;
+        // Each creation-code name is read whole (its terminator found inside the file).
+        for (size_t n = 0; n <= DebugInfo_InstanceWords().size(); ++n)
+            if (const char* name = DebugInfo_CreationCodeName(n)) sum += uint32_t(std::strlen(name));
         g_sink = sum;
     }
     DebugInfo_Free();

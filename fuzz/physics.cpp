@@ -4,6 +4,8 @@
 // values by code, apply forces, write the phy_* variables, change the world's settings and step
 // it, and make particles and particle groups of any shape, flags and settings, delete them, read
 // them into buffers and step them with the world. Debian's physics kit aborts on a failed assertion: no input may reach one.
+// The particle layer's listener and filter are installed: every index reported or asked about
+// must be a particle of the step (a trap otherwise), and the filter refuses some contacts.
 //
 // Each call is a byte picking the operation, then its arguments: a byte per value (small codes
 // pick 0, 1, -1, halves, large, huge, not-a-number and infinities; others a float of the next
@@ -237,14 +239,59 @@ void Joint(Input& in, State& s)
     s.joints.push_back(made.ToReal());
 }
 
-// A flag word: the documented bits (zombie, wall, the group bits) or any.
+// A flag word: small words (the group flags), one particle flag, a mix of the particle flags, or
+// any number.
 double FlagArg(Input& in)
 {
     const uint8_t code = in.Byte();
-    if (code < 8) return double(code);
-    if (code < 16) return double(1u << (code - 8));
+    if (code < 16) return double(code);
+    if (code < 34) return double(1u << (code - 16));
+    if (code < 128) {
+        uint32_t bits = 0;
+        for (int i = 0; i < 3; ++i) bits = (bits << 8) | in.Byte();
+        return double(bits & 0x3FFFFu);
+    }
     return in.Number();
 }
+
+// The particle layer's listener and filter: each index must be a particle of the step.
+struct ParticleChecks : IPhysicsParticleListener, IPhysicsParticleFilter {
+    const PhysicsParticles* particles = nullptr;
+    void Check(int32_t index) const
+    {
+        if (index < 0 || index >= particles->Count()) __builtin_trap();
+    }
+    void BeginFixtureContact(int32_t particle, b2Fixture* fixture) override
+    {
+        Check(particle);
+        if (fixture == nullptr) __builtin_trap();
+    }
+    void EndFixtureContact(int32_t particle, b2Fixture*) override { Check(particle); }
+    void BeginParticleContact(int32_t a, int32_t b) override
+    {
+        Check(a);
+        Check(b);
+    }
+    void EndParticleContact(int32_t a, int32_t b) override
+    {
+        Check(a);
+        Check(b);
+    }
+    void ParticleDestroyed(int32_t particle) override { Check(particle); }
+    bool ShouldCollide(b2Fixture* fixture, int32_t particle) override
+    {
+        Check(particle);
+        return fixture->GetBody()->GetType() != b2_staticBody || particle % 3 != 0;
+    }
+    bool ShouldCollide(int32_t a, int32_t b) override
+    {
+        Check(a);
+        Check(b);
+        return (a ^ b) % 4 != 0;
+    }
+};
+
+ParticleChecks g_particleChecks;
 
 // The particle and group calls: shapes, flags, deletions, data into buffers and the settings.
 void Particles(Input& in, State& s)
@@ -542,6 +589,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const PTTWLException&) {
         return 0;
     }
+    PhysicsParticles& particles = Run_Room->m_physicsWorld->m_particles;
+    g_particleChecks.particles = &particles;
+    particles.m_listener = &g_particleChecks;
+    particles.m_filter = &g_particleChecks;
     Input in(data, size);
     State state;
     for (int calls = 0; !in.Done() && calls < 256; ++calls) {

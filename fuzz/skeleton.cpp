@@ -1,7 +1,8 @@
 // Fuzz target: skeleton atlas and JSON texts through the kit. The input is split at its first
 // zero byte into an atlas text and a skeleton text; whatever the readers accept is posed with
-// every animation, with its bounds, the world vertices of every attachment and clipping, so an
-// index the readers let through would show here.
+// every animation (IK, transform and path constraints applied in the data's update order), with
+// its bounds, the world vertices of every attachment and clipping, point attachments placed and
+// every bone's applied values read back, so an index the readers let through would show here.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +28,7 @@ namespace {
 void Pose(SkSkeleton& skeleton)
 {
     skeleton.UpdateWorldTransform();
+    for (size_t b = 0; b < skeleton.bones.size(); ++b) skeleton.Applied(int32_t(b));
     SkBounds bounds;
     bounds.Update(skeleton, true);
     bounds.ContainsPoint(1, 1);
@@ -37,7 +39,10 @@ void Pose(SkSkeleton& skeleton)
         const SkSlot& slot = skeleton.slots[size_t(index)];
         const SkAttachment* a = slot.attachment;
         if (a == nullptr) continue;
-        if (a->kind == SkAttachmentKind::Region) {
+        if (a->kind == SkAttachmentKind::Point) {
+            float x, y, degrees;
+            skeleton.PointWorld(*a, skeleton.bones[size_t(slot.data->bone)], &x, &y, &degrees);
+        } else if (a->kind == SkAttachmentKind::Region) {
             world.resize(8);
             skeleton.RegionWorldVertices(*a, skeleton.bones[size_t(slot.data->bone)], world.data(), 2);
             static const uint16_t quad[] = {0, 1, 2, 2, 3, 0};

@@ -3,9 +3,9 @@
 // layout); the rest is a whole "FORM" image whose TPAG chunk is read first, then FONT. Every font
 // the runner accepts is handed to __typeset_font_add_from_project, which turns its font_get_info,
 // texture and kerning into the library's glyph grid, glyphs map and kerning map; then a line is
-// measured in it through the library. The fuzz game's world (FuzzRunner.cpp) and the null device
-// stand under it. Only the library's own errors may stop a load; after a load every glyph the
-// map names has its row inside the grid.
+// measured and drawn in it through the library. The fuzz game's world (FuzzRunner.cpp) with the
+// library's text shaders (FuzzTypeset.h) and the null device stand under it. Only the library's
+// own errors may stop a load; after a load every glyph the map names has its row inside the grid.
 //
 // Seeds: "-write_seeds=<folder>" writes the packer's FONT images of a baked font in both layouts
 // (FuzzFontImages.h).
@@ -66,9 +66,10 @@ void CheckRecord(const Value& name)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     Fuzz_WriteSeedsIfAsked(*argc, *argv, WriteSeeds);
-    FuzzRunner_Start();
+    // The device first, so the game's shaders are made on it as the game loads.
     g_GraphicsDevice.backEnd = "null";
     if (!GR_D3D_Init(nullptr, 64, 48, 0)) std::abort();
+    FuzzRunner_Start(FuzzTypeset_Game());
     Call(twl_Script___typeset_initialize, nullptr, nullptr);
     std::atexit(BufferTable_FreeAll);
     return 0;
@@ -96,8 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
             continue;
         names.push_back(name);
         CheckRecord(name);
-        FuzzTypeset_Run(
-            [&] { Call(twl_Script_string_width_typeset, nullptr, nullptr, "["_s + name + "]Wave AV\xE2\x96\xAF"_s); });
+        const Value line = "["_s + name + "]Wave AV\xE2\x96\xAF"_s;
+        FuzzTypeset_Run([&] { Call(twl_Script_string_width_typeset, nullptr, nullptr, line); });
+        FuzzTypeset_Run([&] { Call(twl_Script_draw_text_typeset, nullptr, nullptr, Real(2), Real(3), line); });
     }
     for (const Value& name : names) Call(twl_Script_typeset_font_delete, nullptr, nullptr, name);
     Set(Call(twl_Script___typeset_get_state, nullptr, nullptr), n___default_font, Undefined());

@@ -1,9 +1,11 @@
-// Fuzz target: a whole text model built from element text from outside, on the fuzz game's world
-// (FuzzRunner.cpp) with the text library linked and the null graphics device: the model's own
+// Fuzz target: a whole text element built and drawn from element text from outside, on the fuzz
+// game's world (FuzzRunner.cpp) with the text library linked, its text shaders packed in
+// (FuzzTypeset.h) and the null graphics device: the element's first draw builds its model, whose
 // constructor runs every stage (limits, parser, Devanagari, words, bidirectional order, lines with
-// their splits and the fit-to-box search, pages, positions, the vertex writing and its regions
-// and events). The first two bytes pick the element's settings (tags ignored or not, the wrap
-// width, fit-to-box, per-character wrapping, freezing, the direction hint, the height limit); the
+// their splits and the fit-to-box search, pages, positions, the vertex writing and its regions and
+// events), then writes the text shader's uniforms and submits the page. The first two bytes pick
+// the element's settings (tags ignored or not, the wrap width, fit-to-box, per-character wrapping,
+// freezing, the direction hint, the height limit, a gradient and a flash, the last page); the
 // rest is the text, up to a megabyte, any bytes (zero bytes as code point 0, FuzzTypeset.h), any
 // tags. The fonts are records made by hand on two surfaces' textures, so that the pages hold a
 // buffer for each. Only the library's own fatal errors may stop a build; after a build that ran to
@@ -23,14 +25,14 @@
 #include "gfx/GraphicsDevice.h"
 #include "lib/BufferTable.h"
 #include "script/Kit.h"
-#include "typeset/ModelInternal.h"
+#include "typeset/ElementInternal.h"
 
 using namespace twl;
 using namespace typeset;
 
 namespace {
 
-const Name n_fuzz_model("fuzz_model");
+const Name n_fuzz_element("fuzz_element");
 const Function f_vertex_get_number("vertex_get_number");
 
 constexpr size_t kMaxText = size_t(1) << 20;
@@ -72,9 +74,10 @@ TWL_SCRIPT(fuzz_typeset_model_again)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    FuzzRunner_Start();
+    // The device first, so the game's shaders are made on it as the game loads.
     g_GraphicsDevice.backEnd = "null";
     if (!GR_D3D_Init(nullptr, 64, 48, 0)) std::abort();
+    FuzzRunner_Start(FuzzTypeset_Game());
     Call(twl_Script___typeset_initialize, nullptr, nullptr);
     // The library's two scratch buffers live for the process, as in the runner, whose shutdown
     // frees them; this process has none.
@@ -102,10 +105,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     const double widths[] = {-1, 0, 37, 200};
     const double heights[] = {-1, 0, 50, 400};
     const Value bidiHints[] = {Undefined(), Int64(TypesetBidi::L2R), Int64(TypesetBidi::R2L), Real(1)};
-    // The parser fixture's element (tests/typeset/fixtures/parser) with the layout's and the
-    // model's settings, in this target's font.
-    const Value element = Call(twl_Script_parser_fixture_element, nullptr, nullptr,
-                               FuzzTypeset_Text(input + 2, size - 2));
+    // A new element of the text, its layout settings (those the parser fixture's element names,
+    // tests/typeset/fixtures/parser) in this target's font.
+    Value element = Undefined();
+    const bool made = FuzzTypeset_Run([&] {
+        element = Call(twl_Script_typeset, nullptr, nullptr, FuzzTypeset_Text(input + 2, size - 2));
+        SetGlobal(n_fuzz_element, element);
+    });
+    if (!made) return 0;
     Set(element, n___starting_font, "fnt_fuzz"_s);
     Set(element, n___ignore_command_tags, Bool(settings & 1));
     Set(element, n___wrap_max_width, Real(widths[(settings >> 1) & 3]));
@@ -115,19 +122,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* input, size_t size)
     Set(element, n___bidi_hint, bidiHints[(settings >> 6) & 3]);
     Set(element, n___wrap_max_height, Real(heights[limits & 3]));
     Set(element, n___wrap_max_scale, Real(1));
-    Value model = Undefined();
-    const bool finished = FuzzTypeset_Run([&] {
-        model = New(twl_Script___typeset_class_model, nullptr, nullptr, element, "fuzz"_s);
-        SetGlobal(n_fuzz_model, model);
+    Set(element, n___model_cache_name_dirty, Bool(true));
+    if (limits & 4) {
+        CallMember(element, n_gradient, nullptr, Real(0xFF8040), Real(0.5));
+        CallMember(element, n_flash, nullptr, Real(0x40FF80), Real(0.25));
+    }
+    const bool drawn = FuzzTypeset_Run([&] {
+        CallMember(element, n_draw, nullptr, Real(3), Real(4));
+        if ((limits & 8) && !Get(element, n___model).IsUndefined()) {
+            CallMember(element, n_page, nullptr, Get(Get(element, n___model), n___pages) - Real(1));
+            CallMember(element, n_draw, nullptr, Real(3), Real(4));
+        }
     });
-    if (finished) {
+    const Value model = Get(element, n___model);
+    if (drawn && !model.IsUndefined()) {
         CheckPages(model);
         CallMember(model, n___flush, nullptr);
     }
+    CallMember(element, n_flush, nullptr);
     Call(f_array_resize, nullptr, nullptr,
          Get(Call(twl_Script___typeset_get_cache_state, nullptr, nullptr), n___mcache_name_array), Real(0));
-    SetGlobal(n_fuzz_model, Undefined());
-    model = Undefined();
+    SetGlobal(n_fuzz_element, Undefined());
+    element = Undefined();
     Fuzz_Collect();
     return 0;
 }

@@ -5,11 +5,15 @@
 #   once with exit code 1 and says that no display could be opened, instead of running unseen on
 #   a driver that shows nothing;
 # - on a real X server with a window manager (Xvfb, tests/support/own_xvfb.sh, and openbox), through
-#   the X server's test extension (x11-play-game.py): the crossbow follows the mouse before any
-#   mouse press, and again after the focus went to another window and came back (the run's log must
-#   show that the game saw the focus go: its pause event); after Alt+Enter to fullscreen and
-#   Alt+Enter back a click on the scorpion shop button buys one; closing the window then ends the
-#   run with exit code 0, and the log names the video driver.
+#   the X server's test extension and pointer warps (x11-play-game.py): the crossbow follows the
+#   mouse before any mouse press, the pointer warped (as automation tools move it) and moved, and
+#   again after the focus went to another window and came back (the run's log must show that the
+#   game saw the focus go: its pause event); after Alt+Enter to fullscreen and Alt+Enter back a
+#   click on the scorpion shop button buys one, and a right click pressed and released at once
+#   (as xdotool click 3 sends it) refunds it; closing the window then ends the run with exit code
+#   0, and the log names the video driver;
+# - five games more, each left with one Escape pressed and released at once in the game room: each
+#   ends itself with exit code 0 within 20 seconds.
 # The sound goes to SDL's dummy driver.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,32 +53,55 @@ for _ in \$(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id" && break
     sleep 0.1
 done
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$program" >"$work/run.log" 2>&1 &
-pid=\$!
-id=
-for _ in \$(seq 1 600); do
-    id=\$(xwininfo -root -tree | awk '/"$caption"/ {print \$1; exit}')
-    # Listed is not yet shown: input before the window is mapped goes to the root window.
-    [ -n "\$id" ] && xwininfo -id "\$id" | grep -q IsViewable && break
+# start <log>: the runner started, its pid in \$pid and its shown window in \$id.
+start() {
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$program" >"\$1" 2>&1 &
+    pid=\$!
     id=
-    kill -0 "\$pid" 2>/dev/null || break
-    sleep 0.1
-done
-if [ -z "\$id" ]; then
-    kill "\$pid" 2>/dev/null || true
-    echo "check-game-input: no window captioned \"$caption\" appeared"
-    exit 1
-fi
+    for _ in \$(seq 1 600); do
+        id=\$(xwininfo -root -tree | awk '/"$caption"/ {print \$1; exit}')
+        # Listed is not yet shown: input before the window is mapped goes to the root window.
+        [ -n "\$id" ] && xwininfo -id "\$id" | grep -q IsViewable && break
+        id=
+        kill -0 "\$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if [ -z "\$id" ]; then
+        kill "\$pid" 2>/dev/null || true
+        echo "check-game-input: no window captioned \"$caption\" appeared"
+        exit 1
+    fi
+}
+start "$work/run.log"
 played=0
 python3 tools/x11-play-game.py "\$id" $pictures >"$work/play.log" 2>&1 || played=\$?
 python3 tools/x11-close-window.py "\$id"
 status=0
 wait "\$pid" || status=\$?
 [ "\$played" -eq 0 ] || exit 99
-exit "\$status"
+[ "\$status" -eq 0 ] || exit "\$status"
+for game in 1 2 3 4 5; do
+    start "$work/quit\$game.log"
+    python3 tools/x11-play-game.py --quit "\$id" $pictures >>"$work/play.log" 2>&1 || exit 99
+    for _ in \$(seq 1 200); do
+        kill -0 "\$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if kill -0 "\$pid" 2>/dev/null; then
+        kill "\$pid"
+        wait "\$pid" || true
+        echo "check-game-input: game \$game: a quick Escape in the game room did not end it" >>"$work/play.log"
+        exit 99
+    fi
+    status=0
+    wait "\$pid" || status=\$?
+    [ "\$status" -eq 0 ] || { cp "$work/quit\$game.log" "$work/run.log"; exit "\$status"; }
+    echo "quit: game \$game ended itself with 0 on a quick Escape" >>"$work/play.log"
+done
+exit 0
 SCRIPT
 status=0
-timeout 300 tests/support/own_xvfb.sh bash "$work/play.sh" || status=$?
+timeout 480 tests/support/own_xvfb.sh bash "$work/play.sh" || status=$?
 if [ "$status" -eq 99 ]; then
     echo "check-game-input: the game did not answer the player:" >&2
     cat "$work/play.log" >&2

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Plays the game's first moments at its X11 window as a player would, through the X server's test
-extension (XTest), and reads the answers from the window's pixels.
+extension (XTest) and pointer warps, and reads the answers from the window's pixels.
 
-usage: x11-play-game.py <window id> <title.png> <game-room.png> <loss.png>
+usage: x11-play-game.py [--quit] <window id> <title.png> <game-room.png> <loss.png>
 
 1. Waits for the title room (x11-window-shows.py's comparison with the end-to-end test's
    references), presses Space to leave it and waits for the game room.
-2. Before any mouse press: moves the pointer level with the crossbow, then below it, then level
-   again. The crossbow aims at the cursor, so the picture around it must change with the first move
-   and come back with the second.
+2. Before any mouse press: warps the pointer level with the crossbow, then below it, then level
+   again, as automation and remote-control tools move it (no motion of the device); then the same
+   with the device's motion. The crossbow aims at the cursor, so the picture around it must change
+   with the first move and come back with the second, each time.
 3. The focus goes to another window and comes back, with no key or button pressed: the game's
    input library, which stops following the mouse in the frame after the window lost the focus,
    must follow it again from the window's focus alone.
@@ -16,6 +17,11 @@ usage: x11-play-game.py <window id> <title.png> <game-room.png> <loss.png>
 5. Clicks the scorpion shop button (room (160, 20), which the window shows 1:1) and moves the
    pointer over a free cell of the placement grid: the bought tower, following the cursor, must be
    drawn there.
+6. A right click pressed and released at once, as xdotool click 3 sends it (both within one of
+   the game's frames): the tower is refunded, so the cell shows no tower again.
+
+With --quit only step 1 runs, then one Escape pressed and released at once: the game must end
+itself (the caller waits for the runner's exit).
 
 Exits 0 when every step passes; otherwise 1 with the step that failed and the differences measured.
 Uses libX11 and libXtst through ctypes, so nothing beyond the X client libraries is needed.
@@ -80,6 +86,8 @@ class Player:
         x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        x11.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                     ctypes.c_uint, ctypes.c_uint, ctypes.c_int, ctypes.c_int]
         xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                               ctypes.c_ulong]
         xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -103,6 +111,11 @@ class Player:
         self.xtst.XTestFakeMotionEvent(self.display, -1, rx.value, ry.value, 0)
         self.x11.XSync(self.display, 0)
 
+    def warp(self, point):
+        # The server puts the pointer there at once, as xdotool mousemove does: no device moves.
+        self.x11.XWarpPointer(self.display, 0, self.window, 0, 0, 0, 0, point[0], point[1])
+        self.x11.XSync(self.display, 0)
+
     def key(self, name, down):
         code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
         self.xtst.XTestFakeKeyEvent(self.display, code, 1 if down else 0, 0)
@@ -114,6 +127,13 @@ class Player:
         time.sleep(0.15)
         self.key(name, False)
 
+    def quick_tap(self, name):
+        # Down and up at once, both reaching the game within one of its frames.
+        code = self.x11.XKeysymToKeycode(self.display, self.x11.XStringToKeysym(name.encode()))
+        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
+        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        self.x11.XSync(self.display, 0)
+
     def alt_enter(self):
         self.key("Alt_L", True)
         self.tap("Return")
@@ -124,6 +144,12 @@ class Player:
         self.x11.XSync(self.display, 0)
         time.sleep(0.15)
         self.xtst.XTestFakeButtonEvent(self.display, 1, 0, 0)
+        self.x11.XSync(self.display, 0)
+
+    def quick_click(self, button):
+        # Pressed and released at once, as xdotool click sends a click.
+        self.xtst.XTestFakeButtonEvent(self.display, button, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, button, 0, 0)
         self.x11.XSync(self.display, 0)
 
     def focus(self, window):
@@ -172,14 +198,15 @@ def wait_for_picture(window, expected, others):
         fail(f"the window never showed {expected}")
 
 
-def check_crossbow(player, when):
-    player.move(LEVEL)
+def check_crossbow(player, when, move=None):
+    move = move or player.move
+    move(LEVEL)
     time.sleep(SETTLE_SECONDS)
     level = player.read_box(CROSSBOW_BOX)
-    player.move(BELOW)
+    move(BELOW)
     time.sleep(SETTLE_SECONDS)
     below = player.read_box(CROSSBOW_BOX)
-    player.move(LEVEL)
+    move(LEVEL)
     time.sleep(SETTLE_SECONDS)
     level_again = player.read_box(CROSSBOW_BOX)
     turned = shows.mean_difference(level, below)
@@ -190,17 +217,27 @@ def check_crossbow(player, when):
 
 
 def main():
-    if len(sys.argv) != 5:
+    args = sys.argv[1:]
+    quit_only = args[:1] == ["--quit"]
+    if quit_only:
+        args = args[1:]
+    if len(args) != 4:
         sys.exit(__doc__)
-    window, title, room, loss = int(sys.argv[1], 0), sys.argv[2], sys.argv[3], sys.argv[4]
+    window, title, room, loss = int(args[0], 0), args[1], args[2], args[3]
     player = Player(window)
 
     wait_for_picture(window, title, [room, loss])
     player.tap("space")
     wait_for_picture(window, room, [title, loss])
+    if quit_only:
+        time.sleep(SETTLE_SECONDS)
+        player.quick_tap("Escape")
+        print("x11-play-game: Escape tapped in the game room")
+        return 0
 
-    # Before any mouse press, the crossbow follows the cursor; and again once the window has its
-    # focus back.
+    # Before any mouse press, the crossbow follows the cursor, warped or moved; and again once the
+    # window has its focus back.
+    check_crossbow(player, "warped, before the first mouse press", player.warp)
     check_crossbow(player, "before the first mouse press")
     player.away_and_back()
     check_crossbow(player, "after the focus went away and came back")
@@ -229,7 +266,18 @@ def main():
     print(f"shop: the free cell before and after the click on the scorpion button {placed:.1f}")
     if placed < CHANGED:
         fail("after fullscreen and back, the click on the scorpion button bought no tower")
-    print("x11-play-game: the crossbow followed the cursor, and after fullscreen and back the shop sold a scorpion")
+
+    # A click shorter than a frame is a click: the right button refunds the tower carried.
+    player.quick_click(3)
+    time.sleep(SETTLE_SECONDS)
+    refunded = player.read_box(CELL_BOX)
+    gone, left = shows.mean_difference(carried, refunded), shows.mean_difference(empty, refunded)
+    print(f"refund: the cell after a right click shorter than a frame against the carried tower {gone:.1f}, "
+          f"against the empty cell {left:.1f}")
+    if gone < CHANGED or left > CHANGED:
+        fail("a right click pressed and released at once did not refund the tower")
+    print("x11-play-game: the crossbow followed the cursor, warped or moved, after fullscreen and back the shop sold a "
+          "scorpion, and a quick right click refunded it")
     return 0
 
 

@@ -29,7 +29,7 @@ struct OwnHandle {
     const Name& name;
     const Value& uniform;
 };
-const OwnHandle kOwnHandles[] = {
+constinit const OwnHandle kOwnHandles[] = {
     {n__msdf_u_vShadowOffsetAndSoftness, kUniformMsdfShadowOffsetAndSoftness},
     {n__msdf_u_vShadowColour, kUniformMsdfShadowColour},
     {n__msdf_u_vBorderColour, kUniformMsdfBorderColour},

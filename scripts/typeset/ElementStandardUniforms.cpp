@@ -31,8 +31,9 @@ void typeset::SetColourUniform(PTObjectBase* self, PTObjectBase* other, const Va
 
 namespace {
 
-// The uniforms of the 18 handles, in the order they are looked up.
-const twl::Value* const kUniformNames[] = {
+// The uniforms of the 18 handles, in the order they are looked up. Set before any code runs: a
+// table filled while the files' globals start could meet the names' references still unset.
+constinit const twl::Value* const kUniformNames[] = {
     &kUniformTime,
     &kUniformColourBlend,
     &kUniformBlinkState,

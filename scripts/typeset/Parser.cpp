@@ -234,7 +234,8 @@ bool typeset::Parser_FontSwitch(Parser& p)
     PTObjectBase* self = p.self;
     PTObjectBase* other = p.other;
     p.fontData = Call(twl_Script___typeset_get_font_data, self, other, p.fontName);
-    if (Get(p.fontData, n___is_krutidev)) Parser_TellModel(p, n___has_devanagari);
+    p.fontKrutidev = bool(Get(p.fontData, n___is_krutidev));
+    if (p.fontKrutidev) Parser_TellModel(p, n___has_devanagari);
     p.fontGlyphDataGrid = Get(p.fontData, n___glyph_data_grid);
     p.fontGlyphsMap = Get(p.fontData, n___glyphs_map);
     p.fontKerningMap = Get(p.fontData, n___kerning_map);

@@ -102,16 +102,7 @@ void Arabic(Parser& p)
 void Devanagari(Parser& p)
 {
     TellOnce(p, p.toldDevanagari, n___has_devanagari);
-    Parser_ReserveGlyphRow(p);
-    const int32_t grid = p.glyphGrid.ToInt32();
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::UNICODE, Int64(p.glyphWrite));
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::CONTROL_COUNT, Real(p.controlCount));
-    // The font's scale, which the scale flush turns into the scale in force as on a font's row:
-    // stage 3 keeps it when it loads the row from its font.
-    DsGridSet_Fast(grid, p.glyphCount, TypesetGenGlyph::SCALE, Get(p.fontData, n___scale));
-    ++p.glyphCount;
-    p.glyphPrevPrev = p.glyphPrev;
-    p.glyphPrev = p.glyphWrite;
+    Parser_WriteBareRow(p);
 }
 
 // A tone mark over a base consonant: its form by the base and by a SARA AM that follows, whose

@@ -89,12 +89,29 @@ void typeset::Parser_WriteSpaceRow(Parser& p, int64_t code)
     }
 }
 
+void typeset::Parser_WriteBareRow(Parser& p)
+{
+    Parser_ReserveGlyphRow(p);
+    const int32_t grid = p.glyphGrid.ToInt32();
+    DsGridSet_Fast(grid, p.glyphCount, G::UNICODE, Int64(p.glyphWrite));
+    DsGridSet_Fast(grid, p.glyphCount, G::CONTROL_COUNT, Real(p.controlCount));
+    // The font's scale, which the scale flush turns into the scale in force as on a font's row:
+    // stage 3 keeps it when it loads the row from its font.
+    DsGridSet_Fast(grid, p.glyphCount, G::SCALE, Get(p.fontData, n___scale));
+    ++p.glyphCount;
+    Remember(p, p.glyphWrite);
+}
+
 void typeset::Parser_GlyphWrite(Parser& p)
 {
     PTObjectBase* self = p.self;
     PTObjectBase* other = p.other;
     const Value write = Int64(p.glyphWrite);
     Value index = Call(f_ds_map_find_value, self, other, p.fontGlyphsMap, write);
+    // A Krutidev font holds its glyphs, "?" among them, only under the codes stage 3 converts to:
+    // the character keeps a row of its own for stage 3, which maps punctuation and reports what it
+    // cannot draw, instead of vanishing here.
+    if (index.IsUndefined() && p.fontKrutidev) return Parser_WriteBareRow(p);
     if (index.IsUndefined()) {
         Trace(self, other,
               kNoGlyphData + Call(f_string, self, other, write) + kOpenBracketSpaced + Call(f_chr, self, other, write) +

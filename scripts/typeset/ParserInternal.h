@@ -162,6 +162,8 @@ struct Parser {
 
     // Format state.
     twl::Value fontName, fontData, fontGlyphDataGrid, fontGlyphsMap, fontKerningMap, fontSpaceWidth, fontLineHeight;
+    // The current font is a Krutidev font, whose glyphs stage 3 finds under converted codes.
+    bool fontKrutidev = false;
     twl::Value stateColour, stateHalign, stateEffectFlags, stateScale, stateScaleStart;
 
     // Counters and trackers; the grids' widths, below which rows need no check.
@@ -197,6 +199,9 @@ void Parser_WriteMadeRow(Parser& p, const MadeRow& row, int64_t code);
 // A whitespace or in-line row of the current font's space metrics: the line break, tab, space,
 // no-break space, zero-width space and page break.
 void Parser_WriteSpaceRow(Parser& p, int64_t code);
+// A row of glyphWrite for stage 3 to convert and load from its font: its code point, the control
+// count and the font's scale, the other columns as the grid held them.
+void Parser_WriteBareRow(Parser& p);
 // The glyph write of glyphWrite from the current font.
 void Parser_GlyphWrite(Parser& p);
 // A decoded code point outside a tag (and a "[" that stays text).

@@ -140,13 +140,15 @@ int ShowDialogThroughMessageBox(const ErrorDialogRecord& record)
 void FatalReport(const char* text)
 {
     if (s_state.aborting) return;
+    // Written before the dialog opens: a run ended while it is up (a quit signal, a kill) still
+    // leaves its error in the output.
+    s_state.lastError = text;
+    if (!ErrorsSuppressed) g_ErrorConsole->Output("ERROR!!! :: %s\n", text);
     if (!s_state.headless) {
         if (s_hooks.prepareDialog) s_hooks.prepareDialog();
         if (s_state.errorDialogs) ErrorDialog_Format(text, false);
     }
     if (s_hooks.clearInput) s_hooks.clearInput();
-    s_state.lastError = text;
-    if (!ErrorsSuppressed) g_ErrorConsole->Output("ERROR!!! :: %s\n", text);
     s_state.errorReported = true;
     s_state.aborting = true;
     if (s_hooks.requestQuit) s_hooks.requestQuit();

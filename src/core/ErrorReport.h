@@ -62,7 +62,8 @@ ErrorReportHooks& ErrorReport_Hooks();
 
 // "-headless": no dialog, no graphics preparation.
 void ErrorReport_SetHeadless(bool headless);
-// "-noerrors" turns them off: no dialog, but the game still ends.
+// "-noerrors" turns them off: no dialog, but the game still ends. The game options' reset at the
+// load turns them on again, so it covers the errors before it only.
 void ErrorReport_SetErrorDialogs(bool on);
 // Whether a runtime error is thrown as a script exception (the variable tables exist) or shown
 // at once by the fatal report. On by default, so library users without a start-up (the tools,

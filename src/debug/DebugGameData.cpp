@@ -253,10 +253,11 @@ void WriteFunctionNames(DebugAnswer& out)
     Debug_SetFirstUnnamedVariable(FUNCTION_ID_FIRST_SCRIPT + globals);
 }
 
-// Rooms with their creation code; the placed instances' creation code is not kept by the world
-// once the room is built, so each room lists none.
+// Rooms with their creation code and their placed instances' creation code, named from the side
+// file's table, whose names are taken in order across the rooms.
 void WriteCreationCode(DebugAnswer& out)
 {
+    size_t named = 0;
     out.U32(kTagCreationCode);
     const int32_t rooms = Room_Count();
     out.U32(uint32_t(rooms));
@@ -276,8 +277,7 @@ void WriteCreationCode(DebugAnswer& out)
                 const CCode* code = placed.id >= 0 ? Code_GetByIndex(placed.creationCode) : nullptr;
                 if (code == nullptr || code->m_index < 0) continue;
                 WriteCodeReference(out, code);
-                // The side file carries no table of creation-code names.
-                out.Text(nullptr);
+                out.Text(DebugInfo_CreationCodeName(named++));
                 out.U32(uint32_t(placed.id));
                 ++written;
             }

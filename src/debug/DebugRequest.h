@@ -1,6 +1,6 @@
 #pragma once
 // DebugRequest: the bounded reader of one debugger request. Every field is read against the
-// bytes left; the first read that would pass the end fails, and every read after it fails too,
+// bytes left; the first read that would run past the end fails, and every read after it fails too,
 // so a command stops where its request ran out and answers as far as it had written. Counts are
 // checked against the bytes left before anything is allocated for them.
 

@@ -161,6 +161,18 @@ void GR_Draw_ClearAlpha(uint32_t colour, float alpha)
     GR_Draw_Clear((colour & 0xFFFFFF) | (uint32_t(AlphaToByte(alpha)) << 24));
 }
 
+void GR_Draw_WhiteBox(float width, float height)
+{
+    uint8_t* out = Alloc(ePrimTriangleStrip, 16, 4);
+    if (out == nullptr) return;
+    const float z = GR_GetDrawDepth();
+    Put16(out, 0.0f, 0.0f, z, 0xFFFFFFFFu);
+    Put16(out + 16, 0.0f, height, z, 0xFFFFFFFFu);
+    Put16(out + 32, width, 0.0f, z, 0xFFFFFFFFu);
+    Put16(out + 48, width, height, z, 0xFFFFFFFFu);
+    GR_VB_Flush();
+}
+
 void GR_Draw_Point(float x, float y)
 {
     GR_Draw_PointColour(x, y, GR_Draw_GetColour());

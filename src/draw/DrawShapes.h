@@ -27,6 +27,11 @@ float GR_Draw_CircleSin(int index);
 void GR_Draw_Clear(uint32_t colour);
 void GR_Draw_ClearAlpha(uint32_t colour, float alpha);
 
+// An opaque white box from (0, 0) to (width, height) at the draw depth, as a strip of untextured
+// vertices without the shapes' pixel offset, sent to the device at once: the mark a clipped
+// sequence text makes in the stencil.
+void GR_Draw_WhiteBox(float width, float height);
+
 void GR_Draw_Point(float x, float y);
 void GR_Draw_PointColour(float x, float y, uint32_t colour);
 void GR_Draw_Line(float x1, float y1, float x2, float y2);

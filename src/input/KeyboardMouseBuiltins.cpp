@@ -184,6 +184,11 @@ int KeyboardCheck_Fast(int32_t key)
     return KeyCheck(IO_KeyDown, key) ? 1 : 0;
 }
 
+int KeyboardCheckInFrame_Fast(int32_t key)
+{
+    return KeyCheck([](int k) { return IO_KeyDown(k) || IO_KeyPressed(k); }, key) ? 1 : 0;
+}
+
 void RegisterInteractionFunctions()
 {
     const bool currentRuntime = g_GeneralInfo.CurrentRuntime();

@@ -9,6 +9,8 @@
 void RegisterInteractionFunctions();
 // keyboard_check for compiled code: key 0 no key held, 1 any key, 2-255 that key; else 0.
 int KeyboardCheck_Fast(int32_t key);
+// The same over keys held or pressed this frame: a key tapped between two frames is down.
+int KeyboardCheckInFrame_Fast(int32_t key);
 
 // The shared rule of the mouse checks over one device's flags: button -1 any of 1-5, 0 none of
 // them, 1-5 that button, anything else 0; every button of a device outside 0-9 gives 0.

@@ -86,7 +86,8 @@ void IO_OnMouseUp(int button, int x, int y)
     IOPendingInput& p = g_IOPending;
     p.button = 0;
     p.buttonHeld[button - 1] = 0;
-    p.buttonPressed[button - 1] = 0;
+    // A press since the last update stays: a click shorter than a frame reaches the frame as
+    // pressed and released, as a key's tap does, instead of being lost.
     p.buttonReleased[button - 1] = 1;
     if (button == 1) g_PendingPointerEvents[0] = PointerEventRecord{0, x, y, 0};
 }

@@ -24,8 +24,11 @@ void Room_BuildLayers(CRoom* live, const CRoom* definition);
 struct LayerSequenceHooks {
     Optional<bool(CRoom* room, CLayerElement* element)> initElement;
     Optional<void(CRoom* room, CLayerElement* element)> cleanupElement;
+    // The step of a sprite element whose sprite a sequence drives (its head, not its index,
+    // moves); false for any other sprite, which animates by its image index.
+    Optional<bool(CLayerElement* element)> animateSprite;
 
-    TWL_HOOK_FIELDS(initElement, cleanupElement)
+    TWL_HOOK_FIELDS(initElement, cleanupElement, animateSprite)
 };
 LayerSequenceHooks& Layer_SequenceHooks();
 

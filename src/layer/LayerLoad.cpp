@@ -463,6 +463,8 @@ void Room_UpdateLayers(CRoom* room)
                 block.imageIndex += block.speedType == 1 ? block.imageSpeed : block.imageSpeed / speed;
                 block.imageIndex = WrapFrame(block.imageIndex, FrameCount(block.sprite));
             } else if (element->kind == kLayerElementSprite) {
+                const LayerSequenceHooks& sequences = Layer_SequenceHooks();
+                if (sequences.animateSprite && sequences.animateSprite(element)) continue;
                 LayerSpriteData& s = element->sprite;
                 const CSprite* sprite = Sprite_Get(s.sprite);
                 const float own = sprite != nullptr ? sprite->m_playbackSpeed : 1.0f;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <strings.h>
 #include <memory>
 #include <mutex>
@@ -160,6 +162,39 @@ int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) noexcept
     return s_stopping.load() ? 1 : 0;
 }
 
+// The URL the transfer opens: an http URL that names port 443 is opened secure, as an https one
+// is (a decimal port after the host's last ':', the user name and an IPv6 host's brackets passed
+// over); any other as it is.
+std::string TransferUrl(const std::string& url)
+{
+    constexpr std::string_view kPlain = "http://";
+    if (url.compare(0, kPlain.size(), kPlain) != 0) return url;
+    const size_t start = kPlain.size();
+    std::string_view authority(url);
+    authority = authority.substr(start, std::min(url.find_first_of("/?#", start), url.size()) - start);
+    if (const size_t at = authority.rfind('@'); at != std::string_view::npos) authority.remove_prefix(at + 1);
+    const size_t colon = authority.rfind(':');
+    const size_t bracket = authority.rfind(']');
+    if (colon == std::string_view::npos || (bracket != std::string_view::npos && colon < bracket)) return url;
+    const std::string_view port = authority.substr(colon + 1);
+    constexpr size_t kPortDigits = 5;
+    if (port.empty() || port.size() > kPortDigits ||
+        !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return url;
+    int number = 0;
+    for (const char c : port) number = number * 10 + (c - '0');
+    constexpr int kSecurePort = 443;
+    return number == kSecurePort ? "https://" + url.substr(start) : url;
+}
+
+// The trust store of secure transfers: the system's, or the certificates in the file that
+// SSL_CERT_FILE names, as the secure WebSocket client trusts (OpenSSL's own rule).
+void SetTrust(CURL* easy)
+{
+    if (const char* file = std::getenv("SSL_CERT_FILE"); file != nullptr && *file != 0)
+        Curl().easy_setopt(easy, CURLOPT_CAINFO, file);
+}
+
 void Transfer(HttpRecord* record)
 {
     std::string missing;
@@ -169,7 +204,9 @@ void Transfer(HttpRecord* record)
     record->easy = easy;
     char errors[CURL_ERROR_SIZE] = {};
     curl_slist* headers = nullptr;
-    Curl().easy_setopt(easy, CURLOPT_URL, record->m_url.c_str());
+    const std::string url = TransferUrl(record->m_url);
+    Curl().easy_setopt(easy, CURLOPT_URL, url.c_str());
+    SetTrust(easy);
     Curl().easy_setopt(easy, CURLOPT_ERRORBUFFER, errors);
     Curl().easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     Curl().easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");

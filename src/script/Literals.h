@@ -84,8 +84,10 @@ struct StringLiteral {
 
 inline namespace literals {
 
+// Constant: a reference bound to a literal at namespace scope is set before any code runs, so
+// tables made of such references, in any file, never see one unset.
 template <LiteralText T>
-const Value& operator""_s()
+constexpr const Value& operator""_s()
 {
     return StringLiteral<T>::value.value;
 }

@@ -148,6 +148,8 @@ public:
     // Horizontal in bits 0-7, vertical in bits 8-15.
     int32_t m_alignment = 0;
     int32_t m_fontIndex = -1;
+    // The text is drawn only inside its frame (when it does not fit it).
+    bool m_clip = false;
 };
 
 // A new key data of that kind, its script class given.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "gfx/RenderState.h"
 #include "layer/Layer.h"
@@ -33,13 +35,38 @@ constexpr int kStateStencilPass = 28;
 constexpr int kStateStencilFunc = 29;
 constexpr int kStateStencilRef = 30;
 constexpr uint32_t kCompareEqual = 3;
+constexpr uint32_t kCompareLessEqual = 4;
 constexpr uint32_t kCompareGreater = 5;
 constexpr uint32_t kStencilKeep = 1;
+constexpr uint32_t kStencilZero = 2;
+constexpr uint32_t kStencilReplace = 3;
 constexpr uint32_t kStencilIncrement = 7;
 constexpr uint32_t kStencilDecrement = 8;
 
 int32_t g_clipDepth = 0;
 int32_t g_nesting = 0;
+
+// The render states a text clip sets, in the order they are applied, and a value for a state a
+// record leaves alone.
+constexpr int kTextClipStates[] = {kStateStencilRef,  kStateStencil,     kStateStencilFunc,
+                                   kStateStencilPass, kStateColourWrite, kStateDepthWrite,
+                                   kStateAlphaTest,   kStateAlphaRef,    kStateAlphaFunc};
+constexpr size_t kTextClipStateCount = std::size(kTextClipStates);
+constexpr uint32_t kStateUnset = 0xCAFEBABE;
+struct TextClipStates {
+    uint32_t value[kTextClipStateCount];
+};
+enum TextClipState : size_t { kRef, kEnable, kFunc, kPass, kColour, kDepth, kAlphaTest, kAlphaRef, kAlphaFunc };
+// The clips open (each a record of the states its box was marked with), and the states as they
+// were before the first.
+std::vector<TextClipStates> g_textClips;
+TextClipStates g_textClipSaved;
+
+void ApplyTrackRenderStates(const TextClipStates& states)
+{
+    for (size_t i = 0; i < kTextClipStateCount; ++i)
+        if (states.value[i] != kStateUnset) g_RenderStateManager.SetRenderState(kTextClipStates[i], states.value[i]);
+}
 
 struct Walk {
     CLayerElement* element;
@@ -88,7 +115,8 @@ float ImageIndex(const CSprite* sprite, const TrackEvalNode* node, const CKeyfra
     const bool given = (node->m_flags & kNodeImageIndexGiven) != 0 && node->m_imageIndex >= 0.0f;
     float index = (given ? node->m_imageIndex : t) * rate;
     if (own && !given) {
-        SpriteSequence_WrapHead(sprite->m_index, &index);
+        float direction = w.head < w.previousHead ? -1.0f : 1.0f;
+        SpriteSequence_WrapHead(sprite->m_index, &index, &direction);
         index = SpriteSequence_FrameAtHead(sprite->m_index, index);
     }
     return index;
@@ -237,20 +265,82 @@ void DrawInstanceTrack(TrackEvalNode* node)
     s.setWorld(saved);
 }
 
+// The laid-out lines only where the frame (width x height from the world's origin) is marked in
+// the stencil: the frame is marked with the clip's reference, the lines drawn where it is
+// marked, and the mark cleared again.
+void DrawClippedLines(float width, float height)
+{
+    SequenceDrawServices& s = SequenceDraw_Services();
+    RenderStateManager& r = g_RenderStateManager;
+    if (g_textClips.empty()) {
+        for (size_t i = 0; i < kTextClipStateCount; ++i)
+            g_textClipSaved.value[i] = r.GetRenderState(uint32_t(kTextClipStates[i]));
+        r.SetRenderState(kStateStencil, 1);
+    }
+    const TextClipStates& saved = g_textClipSaved;
+    TextClipStates mark;
+    std::fill(std::begin(mark.value), std::end(mark.value), kStateUnset);
+    mark.value[kRef] = uint32_t(g_textClips.size() + 1);
+    mark.value[kFunc] = kCompareGreater;
+    mark.value[kPass] = kStencilReplace;
+    mark.value[kColour] = 0;
+    mark.value[kDepth] = 0;
+    g_textClips.push_back(mark);
+    ApplyTrackRenderStates(mark);
+    const bool outermost = g_textClips.size() == 1;
+    const bool alphaTestWasOff = saved.value[kAlphaTest] == 0;
+    const auto alphaTestOn = [&] {
+        r.SetRenderState(kStateAlphaTest, 1);
+        r.SetRenderState(kStateAlphaRef, 0);
+        r.SetRenderState(kStateAlphaFunc, kCompareGreater);
+    };
+    if (alphaTestWasOff) alphaTestOn();
+    s.drawBox(width, height);
+    // The lines keep the mark as it is, so that clearing it leaves no mark under their glyphs.
+    r.SetRenderState(kStateStencilPass, kStencilKeep);
+    r.SetRenderState(kStateStencilFunc, outermost ? kCompareLessEqual : kCompareEqual);
+    r.SetRenderState(kStateColourWrite, outermost ? saved.value[kColour] : 0);
+    r.SetRenderState(kStateDepthWrite, outermost ? saved.value[kDepth] : 0);
+    if (alphaTestWasOff)
+        for (size_t i : {kAlphaTest, kAlphaRef, kAlphaFunc}) r.SetRenderState(kTextClipStates[i], saved.value[i]);
+    s.drawTextLines();
+    if (alphaTestWasOff) alphaTestOn();
+    r.SetRenderState(kStateStencilPass, kStencilZero);
+    r.SetRenderState(kStateStencilFunc, kCompareEqual);
+    r.SetRenderState(kStateColourWrite, 0);
+    r.SetRenderState(kStateDepthWrite, 0);
+    s.drawBox(width, height);
+    const TextClipStates first = g_textClips.front();
+    g_textClips.erase(g_textClips.begin());
+    ApplyTrackRenderStates(first);
+    if (g_textClips.empty()) ApplyTrackRenderStates(saved);
+}
+
 void DrawText(const Walk& w, TrackEvalNode* node, CSequenceBaseTrack* track)
 {
     SequenceDrawServices& s = SequenceDraw_Services();
     const CKeyframe* key = CoveringKeyframe(track, w);
     const CTrackKeyBase* data = key ? key->FirstKey() : nullptr;
-    if (!s.drawText || !data || data->Kind() != KeyDataKind::Text) return;
+    if (!s.layOutText || !s.drawTextLines || !s.endText || !data || data->Kind() != KeyDataKind::Text) return;
     const auto* text = static_cast<const CTextTrackKey*>(data);
     const uint32_t blend = w.element->sequence.blend;
     const float a = w.element->sequence.alpha * (node->m_colourMultiply[3] + node->m_colourAdd[3]);
-    s.drawText({text->m_text.c_str(), text->m_fontIndex, text->m_alignment, text->m_wrap, node->m_kind.frameSizeX,
-                node->m_kind.frameSizeY, node->m_kind.characterSpacing, node->m_kind.lineSpacing,
-                node->m_kind.paragraphSpacing,
-                Channel(blend, 0, node, 0) | Channel(blend, 8, node, 1) | Channel(blend, 16, node, 2),
-                std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f)});
+    const float boxWidth = node->m_kind.frameSizeX;
+    const float boxHeight = node->m_kind.frameSizeY;
+    int32_t width = 0;
+    int32_t height = 0;
+    s.layOutText({text->m_text.c_str(), text->m_fontIndex, text->m_alignment, text->m_wrap, boxWidth, boxHeight,
+                  node->m_kind.characterSpacing, node->m_kind.lineSpacing, node->m_kind.paragraphSpacing,
+                  Channel(blend, 0, node, 0) | Channel(blend, 8, node, 1) | Channel(blend, 16, node, 2),
+                  std::isnan(a) ? 0.0f : std::clamp(a, 0.0f, 1.0f)},
+                 &width, &height);
+    // A text that fits its frame (within two pixels) is drawn without the stencil.
+    const bool fits = float(width) <= boxWidth + 2.0f && float(height) <= boxHeight + 2.0f;
+    if (text->m_clip && !fits && s.drawBox)
+        DrawClippedLines(boxWidth, boxHeight);
+    else
+        s.drawTextLines();
+    s.endText();
 }
 
 void DrawTracks(const Walk& w, TrackEvalNode* nodes, CSequenceBaseTrack* tracks)

@@ -2,12 +2,15 @@
 // The drawing of a sequence element inside the draw pass: the element's transform, then the
 // eval-node tree of its instance walked beside its track tree, each drawn track's node transform
 // applied around it; graphic tracks draw their key's sprite, nested-sequence tracks their
-// sequence's tracks on a local head, text tracks their key's text, clip-mask groups draw their subject only where their mask
-// marked the stencil, and instance tracks the instance they drive. The device-side calls go
-// through SequenceDraw_Services() so that the walk stands apart from the device.
+// sequence's tracks on a local head, text tracks their key's text (inside its frame, through the
+// stencil, when the key clips and the text does not fit), clip-mask groups draw their subject
+// only where their mask marked the stencil, and instance tracks the instance they drive. The
+// device-side calls go through SequenceDraw_Services() so that the walk stands apart from the
+// device.
 //
 // Invariants:
-// - The world matrix and the clip-mask depth are as found when a draw returns.
+// - The world matrix, the clip-mask depth and the render states a text clip sets are as found
+//   when a draw returns.
 // - Nesting through nested-sequence tracks deeper than the evaluation's bound is not drawn.
 // Main thread only.
 
@@ -41,11 +44,18 @@ struct SequenceDrawServices {
         drawSprite;
     // An instance a track drives, drawn with its Draw event or its sprite when it draws.
     Optional<void(int32_t instanceId)> drawInstance;
-    // A text track's text in its font, colour and alpha; the draw font, colour and alpha are
-    // left as found.
-    Optional<void(const SequenceText& text)> drawText;
+    // A text track's key: layOutText makes its font, colour and alpha the draw's and lays its
+    // text out in its box (the laid-out width and height given back), drawTextLines draws those
+    // lines at the origin of the world matrix, and endText puts the draw font, colour and alpha
+    // back. Each layOutText is followed by one endText.
+    Optional<void(const SequenceText& text, int32_t* width, int32_t* height)> layOutText;
+    Optional<void()> drawTextLines;
+    Optional<void()> endText;
+    // An untextured white box from (0, 0) to (width + 1, height + 1) at the draw depth, sent to
+    // the device at once: a clipped text's frame marked in the stencil.
+    Optional<void(float width, float height)> drawBox;
 
-    TWL_HOOK_FIELDS(getWorld, setWorld, drawSprite, drawInstance, drawText)
+    TWL_HOOK_FIELDS(getWorld, setWorld, drawSprite, drawInstance, layOutText, drawTextLines, endText, drawBox)
 };
 SequenceDrawServices& SequenceDraw_Services();
 

@@ -332,6 +332,7 @@ CTrackKeyBase* BuildKey(const ReadKey& read, KeyDataKind kind)
         text->m_wrap = read.words[0] == 1;
         const int32_t alignment = int32_t(read.words[1]);
         text->m_alignment = (alignment & 0xFF) | (((alignment >> 8) & 0xFF) << 8);
+        text->m_clip = (read.words[1] & SEQUENCE_TEXT_CLIP) != 0;
         text->m_fontIndex = read.ints[0];
         break;
     }

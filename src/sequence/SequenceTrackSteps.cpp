@@ -283,14 +283,8 @@ void Sequence_EvaluateInstanceTrack(const SequenceEvaluation& e, TrackEvalNode* 
                                          : s->m_playbackSpeed *
                                                float(g_GameSpeed.GetFPS() / e.sequence->m_playbackSpeed);
                 const float local = Sequence_WrapLocal(s, node->m_integratedImageIndex * factor, nullptr);
-                const CSequenceBaseTrack* frames = s->m_firstTrack;
-                if (frames && frames->m_type == TRACK_SPRITE_FRAMES && frames->GetKeyframeStore()) {
-                    const CKeyframeStore* fs = frames->GetKeyframeStore();
-                    const int32_t at = KeyframeStore_FindKeyframeAt(fs, local, s->m_length);
-                    const CTrackKeyBase* key = at >= 0 ? fs->Keyframes()[size_t(at)]->FirstKey() : nullptr;
-                    instance->m_imageIndex = key ? float(static_cast<const CSpriteFramesTrackKey*>(key)->m_imageIndex)
-                                                 : -1.0f;
-                }
+                float image;
+                if (Sequence_SpriteFramesKeyImage(s, local, &image)) instance->m_imageIndex = image;
             }
         }
         if ((set & kParameterImageIndex) != 0) instance->m_imageIndex = node->m_imageIndex;

@@ -5,6 +5,7 @@
 #include "sequence/KeyframeStore.h"
 #include "sequence/Sequence.h"
 #include "sequence/SequenceTrack.h"
+#include "sequence/TrackEvaluation.h"
 
 namespace {
 
@@ -61,6 +62,17 @@ float Sequence_EvaluateSpriteFrames(const CSequenceBaseTrack* track, float p)
     float end = k->m_frame + k->m_length;
     if (end == k->m_frame) end += 1.0f;
     return kIndex + (p - k->m_frame) / (end - k->m_frame) * ((kIndex + 1.0f) - kIndex);
+}
+
+bool Sequence_SpriteFramesKeyImage(const CSequence* sequence, float head, float* image)
+{
+    const CSequenceBaseTrack* frames = sequence->m_firstTrack;
+    const CKeyframeStore* store = frames && frames->m_type == TRACK_SPRITE_FRAMES ? frames->GetKeyframeStore()
+                                                                                  : nullptr;
+    if (!store) return false;
+    const int32_t at = KeyframeStore_FindKeyframeAt(store, head, sequence->m_length);
+    if (at < 0 || !ImageOf(store->Keyframes()[size_t(at)], image)) *image = -1.0f;
+    return true;
 }
 
 float Sequence_PositiveRemainder(float a, float b)

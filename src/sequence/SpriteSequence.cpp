@@ -3,12 +3,17 @@
 #include <unordered_map>
 
 #include "core/ObjectContainer.h"
+#include "layer/Layer.h"
 #include "runner/data/DataReader.h"
+#include "runner/world/FrameClock.h"
 #include "sequence/KeyframeStore.h"
 #include "sequence/Sequence.h"
 #include "sequence/SequenceLoad.h"
+#include "sequence/SequenceEvents.h"
 #include "sequence/SequenceTrack.h"
 #include "sequence/SpriteFrames.h"
+#include "sprite/Sprite.h"
+#include "sprite/SpriteTable.h"
 
 namespace {
 
@@ -84,15 +89,13 @@ bool SpriteSequence_Facts(int32_t sprite, SpriteSequenceFacts* out)
     return true;
 }
 
-bool SpriteSequence_WrapHead(int32_t sprite, float* head)
+bool SpriteSequence_WrapHead(int32_t sprite, float* head, float* direction)
 {
     const SpriteSequence* entry = Find(sprite);
     if (!entry) return false;
-    // An instance's head runs forward; its speed's sign is folded into the head already.
-    float direction = 1.0f;
     bool finished = false;
     bool wrapped = false;
-    Sequence_WrapHead(entry->sequence, head, &direction, &finished, &wrapped);
+    Sequence_WrapHead(entry->sequence, head, direction, &finished, &wrapped);
     return finished;
 }
 
@@ -100,4 +103,30 @@ float SpriteSequence_FrameAtHead(int32_t sprite, float head)
 {
     const SpriteSequence* entry = Find(sprite);
     return entry && entry->frames ? Sequence_EvaluateSpriteFrames(entry->frames, head) : -1.0f;
+}
+
+bool SpriteSequence_AnimateElement(CLayerElement* element)
+{
+    LayerSpriteData& s = element->sprite;
+    const SpriteSequence* entry = Find(s.sprite);
+    const CSprite* sprite = entry ? Sprite_Get(s.sprite) : nullptr;
+    if (!sprite) return false;
+    const float fps = float(g_GameSpeed.GetFPS());
+    float speed = sprite->m_playbackSpeed;
+    if (sprite->m_playbackSpeedType == 0) speed = fps != 0.0f ? speed / fps : 0.0f;
+    const float from = s.headPosition;
+    s.headPosition += speed * s.headDirection * s.imageSpeed;
+    // As for an instance: the wrap is told the way the head runs, which a negative speed reverses.
+    const bool reversed = speed * s.imageSpeed < 0.0f;
+    float direction = reversed ? -s.headDirection : s.headDirection;
+    bool finished = false;
+    bool wrapped = false;
+    Sequence_WrapHead(entry->sequence, &s.headPosition, &direction, &finished, &wrapped);
+    s.headDirection = reversed ? -direction : direction;
+    Sequence_SpriteFramesKeyImage(entry->sequence, s.headPosition, &s.imageIndex);
+    // A head that stands still crosses nothing (a key under it would be sent every step).
+    if (s.headPosition != from)
+        Sequence_CollectCrossedEvents(entry->sequence, element->id, fps, s.imageSpeed, s.headDirection, from,
+                                      s.headPosition);
+    return true;
 }

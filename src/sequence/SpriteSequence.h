@@ -12,6 +12,7 @@
 
 #include "runner/world/Animation.h"
 
+class CLayerElement;
 class CSequence;
 class DataReader;
 
@@ -25,5 +26,11 @@ void SpriteSequence_FreeAll();
 
 // The answers of AnimationSequenceServices.
 bool SpriteSequence_Facts(int32_t sprite, SpriteSequenceFacts* out);
-bool SpriteSequence_WrapHead(int32_t sprite, float* head);
+bool SpriteSequence_WrapHead(int32_t sprite, float* head, float* direction);
 float SpriteSequence_FrameAtHead(int32_t sprite, float head);
+
+// The step of a layer's sprite element whose sprite a sequence drives: its head moves by the
+// sprite's speed in its direction and is wrapped (a ping-pong turn turns the direction), its image
+// becomes the frame key's under the head (-1 when none), and the message keys crossed are queued
+// for the element. False, with nothing changed, for a sprite without a sequence.
+bool SpriteSequence_AnimateElement(CLayerElement* element);

@@ -5,44 +5,26 @@
 #include <cstdint>
 #include <vector>
 
+#include "sim/PhysicsParticleSolverParts.h"
 #include "sim/PhysicsParticles.h"
 
 namespace {
 
 using namespace PhysicsParticleFlags;
+using PhysicsParticleMotion::Moves;
+using PhysicsParticleMotion::ShareA;
+using Contact = PhysicsParticleContact;
+using Scratch = PhysicsParticleScratch;
 
 // Share of a neighbour overlap removed per pass, and the passes per step: enough to hold a
 // column of water at rest without it springing back.
 constexpr float kStiffness = 1.0f;
 constexpr int kPasses = 3;
-constexpr float kCellLimit = 1.0e9f;
 // The share of a full overlap's relative speed that viscosity takes in a step, at damping 1.
 constexpr float kViscosity = 0.2f;
 // The share of a pair's closing speed it may leave with.
 constexpr float kRebound = 0.1f;
-// How far apart, in diameters, a pair the grid finds is still solved.
-constexpr float kReach = 1.5f;
-
-struct Proxy {
-    uint64_t key;
-    int32_t index;
-};
-
-struct Contact {
-    int32_t a;
-    int32_t b;
-    float apart; // the pair's normal speed apart before the step's moves (negative: closing)
-};
-
-// Scratch kept between steps (the main thread only steps worlds).
-struct Scratch {
-    std::vector<Proxy> proxies;
-    std::vector<Contact> contacts;
-    std::vector<b2Vec2> start;
-    std::vector<b2Fixture*> fixtures;
-    std::vector<b2Vec2> delta;
-    std::vector<int32_t> moves;
-};
+constexpr float kReach = PhysicsParticles::kReach;
 
 Scratch& Work()
 {
@@ -50,73 +32,47 @@ Scratch& Work()
     return scratch;
 }
 
-int64_t Cell(float value)
-{
-    float c = std::floor(value);
-    if (!(c > -kCellLimit)) c = -kCellLimit; // also not finite
-    if (c > kCellLimit) c = kCellLimit;
-    return int64_t(c) + (int64_t(1) << 31);
-}
-
-uint64_t Key(int64_t cx, int64_t cy)
-{
-    return (uint64_t(cy) << 32) | uint64_t(cx);
-}
-
-bool Moves(uint32_t flags)
-{
-    return (flags & (kWall | kZombie)) == 0;
-}
-
-// Pairs closer than one diameter (and most within kReach), each once, through the sorted cell keys: a cell meets itself,
-// its right neighbour and the three cells below.
+// Pairs closer than one diameter (and most within the reach), each once, through a grid of cells
+// one diameter wide. A particle-contact filter may refuse a pair whose particles ask for it.
 void FindContacts(const PhysicsParticles& p, float diameter, Scratch& work)
 {
     const float inverse = 1.0f / diameter;
     work.proxies.clear();
     for (int32_t i = 0, n = p.Count(); i < n; ++i) {
         if ((p.m_flags[size_t(i)] & kZombie) != 0) continue;
-        const b2Vec2 at = p.m_position[size_t(i)];
-        work.proxies.push_back({Key(Cell(at.x * inverse), Cell(at.y * inverse)), i});
+        work.proxies.push_back({PhysicsParticleGrid::KeyOf(p.m_position[size_t(i)], inverse), i});
     }
-    std::sort(work.proxies.begin(), work.proxies.end(),
-              [](const Proxy& a, const Proxy& b) { return a.key < b.key || (a.key == b.key && a.index < b.index); });
+    PhysicsParticleGrid::Sort(work.proxies);
     work.contacts.clear();
+    IPhysicsParticleFilter* filter = (work.flags & kParticleContactFilter) != 0 ? p.m_filter : nullptr;
     // Pairs a little further apart are kept too: the passes may push them together.
     const float limit = kReach * kReach * diameter * diameter;
-    const std::vector<Proxy>& proxies = work.proxies;
-    const size_t count = proxies.size();
-    const auto consider = [&](int32_t a, int32_t b) {
-        if (!Moves(p.m_flags[size_t(a)]) && !Moves(p.m_flags[size_t(b)])) return;
+    PhysicsParticleGrid::ForEachNearPair(work.proxies, [&](int32_t a, int32_t b) {
+        const uint32_t fa = p.m_flags[size_t(a)], fb = p.m_flags[size_t(b)];
+        if (!Moves(fa) && !Moves(fb)) return;
         const b2Vec2 d = p.m_position[size_t(b)] - p.m_position[size_t(a)];
         const float squared = d.x * d.x + d.y * d.y;
         if (squared >= limit) return;
+        if (filter != nullptr && ((fa | fb) & kParticleContactFilter) != 0 && !filter->ShouldCollide(a, b)) return;
         const float length = std::sqrt(squared);
         const float apart = length > 0.0f ? b2Dot(p.m_velocity[size_t(b)] - p.m_velocity[size_t(a)], d) / length : 0.0f;
-        work.contacts.push_back({a, b, apart});
-    };
-    size_t below = 0;
-    for (size_t a = 0; a < count; ++a) {
-        const uint64_t key = proxies[a].key;
-        const int64_t cx = int64_t(key & 0xFFFFFFFFu), cy = int64_t(key >> 32);
-        const uint64_t rowEnd = Key(cx + 1, cy);
-        for (size_t b = a + 1; b < count && proxies[b].key <= rowEnd; ++b) consider(proxies[a].index, proxies[b].index);
-        const uint64_t first = Key(cx - 1, cy + 1), last = Key(cx + 1, cy + 1);
-        while (below < count && proxies[below].key < first) ++below;
-        for (size_t b = below; b < count && proxies[b].key <= last; ++b) consider(proxies[a].index, proxies[b].index);
-    }
+        work.contacts.push_back({a, b, apart, length});
+    });
 }
+
+} // namespace
 
 // Pushes neighbours apart along their line; a wall particle gives the whole move to the other,
 // and a solid group pushes another group out twice as hard. Each particle's moves are summed and
 // divided by how many neighbours gave one, so a crowded particle is not pushed past its place
 // (which would turn the overlap into speed).
-void SolvePairs(PhysicsParticles& p, float diameter, Scratch& work)
+void PhysicsParticleSolver_SolvePairs(PhysicsParticles& p, float diameter, const std::vector<Contact>& contacts,
+                                      Scratch& work)
 {
     const size_t n = p.m_position.size();
     work.delta.assign(n, b2Vec2(0.0f, 0.0f));
     work.moves.assign(n, 0);
-    for (const Contact& c : work.contacts) {
+    for (const Contact& c : contacts) {
         const b2Vec2 pa = p.m_position[size_t(c.a)];
         const b2Vec2 pb = p.m_position[size_t(c.b)];
         b2Vec2 normal = pb - pa;
@@ -133,8 +89,7 @@ void SolvePairs(PhysicsParticles& p, float diameter, Scratch& work)
             (((ga != nullptr ? ga->groupFlags : 0u) | (gb != nullptr ? gb->groupFlags : 0u)) & kGroupSolid) != 0)
             k *= 2.0f;
         const float move = (diameter - d) * k;
-        const bool movesA = Moves(p.m_flags[size_t(c.a)]), movesB = Moves(p.m_flags[size_t(c.b)]);
-        const float shareA = movesB ? (movesA ? 0.5f : 0.0f) : 1.0f;
+        const float shareA = ShareA(Moves(p.m_flags[size_t(c.a)]), Moves(p.m_flags[size_t(c.b)]));
         if (shareA > 0.0f) {
             work.delta[size_t(c.a)] -= (move * shareA) * normal;
             ++work.moves[size_t(c.a)];
@@ -147,6 +102,8 @@ void SolvePairs(PhysicsParticles& p, float diameter, Scratch& work)
     for (size_t i = 0; i < n; ++i)
         if (work.moves[i] > 0) p.m_position[i] += (1.0f / float(work.moves[i])) * work.delta[i];
 }
+
+namespace {
 
 // Velocities of the pairs after the moves: viscosity shrinks a touching pair's relative speed by
 // a share that grows with the overlap; a touching pair still closing loses that closing speed in
@@ -163,8 +120,7 @@ void DampPairs(PhysicsParticles& p, float diameter, const Scratch& work)
         n *= 1.0f / d;
         b2Vec2& va = p.m_velocity[size_t(c.a)];
         b2Vec2& vb = p.m_velocity[size_t(c.b)];
-        const bool movesA = Moves(p.m_flags[size_t(c.a)]), movesB = Moves(p.m_flags[size_t(c.b)]);
-        const float shareA = movesB ? (movesA ? 0.5f : 0.0f) : 1.0f;
+        const float shareA = ShareA(Moves(p.m_flags[size_t(c.a)]), Moves(p.m_flags[size_t(c.b)]));
         const bool touching = d < diameter;
         if (touching && damping > 0.0f) {
             const b2Vec2 relative = (std::min(1.0f, kViscosity * damping * (1.0f - d / diameter))) * (vb - va);
@@ -190,7 +146,9 @@ public:
     explicit FixtureGatherer(std::vector<b2Fixture*>* out) : m_out(out) {}
     bool ReportFixture(b2Fixture* fixture) override
     {
-        if (!fixture->IsSensor()) m_out->push_back(fixture);
+        // A chain reports itself once for each of its edges near the box.
+        if (!fixture->IsSensor() && std::find(m_out->begin(), m_out->end(), fixture) == m_out->end())
+            m_out->push_back(fixture);
         return true;
     }
 
@@ -240,19 +198,27 @@ bool SurfaceDistance(const b2Shape* shape, int32_t child, const b2Transform& xf,
         const b2Vec2 e = v2 - v1;
         const float lengthSquared = e.LengthSquared();
         if (!(lengthSquared > 0.0f)) return false;
-        const float t = std::clamp(b2Dot(point - v1, e) / lengthSquared, 0.0f, 1.0f);
-        const b2Vec2 d = point - (v1 + t * e);
-        const float length = d.Length();
-        if (length > 0.0f) {
-            *normal = (1.0f / length) * d;
+        const float t = b2Dot(point - v1, e) / lengthSquared;
+        b2Vec2 side(-e.y, e.x);
+        side.Normalize();
+        if (t > 0.0f && t < 1.0f) {
+            // Beside the edge: straight out from its line (the offset along the edge is rounding).
+            const float across = b2Dot(point - v1, side);
+            *normal = across >= 0.0f ? side : -side;
+            *distance = std::fabs(across);
+            if (across != 0.0f) return true;
         } else {
-            // On the line: out on the side the particle came from.
-            b2Vec2 side(-e.y, e.x);
-            if (b2Dot(side, toward - v1) < 0.0f) side = -side;
-            side.Normalize();
-            *normal = side;
+            const b2Vec2 d = point - (t <= 0.0f ? v1 : v2);
+            *distance = d.Length();
+            if (*distance > 0.0f) {
+                *normal = (1.0f / *distance) * d;
+                return true;
+            }
         }
-        *distance = length;
+        // On the line: out on the side the particle came from; from on the line as well, out of
+        // a one-sided edge's front (the right of its direction).
+        const float came = b2Dot(side, toward - v1);
+        *normal = came > 0.0f ? side : came < 0.0f || edge.m_oneSided ? -side : side;
         return true;
     }
     default:
@@ -260,9 +226,16 @@ bool SurfaceDistance(const b2Shape* shape, int32_t child, const b2Transform& xf,
     }
 }
 
+// Particles pushed out of the kit's fixtures (the opposite impulse on dynamic bodies). When the
+// flags of the step need them, the particles left within reach of a surface are kept as body
+// contacts; a fixture-contact filter may let a particle that asks for it pass through a fixture.
 void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
 {
     const float radius = p.m_radius;
+    work.bodyContacts.clear();
+    const bool record = (work.flags & (kViscous | kPowder | kFixtureContactListener)) != 0;
+    IPhysicsParticleFilter* filter = (work.flags & kFixtureContactFilter) != 0 ? p.m_filter : nullptr;
+    const float reach = record ? kReach * radius : radius;
     b2AABB bounds;
     bounds.lowerBound.Set(b2_maxFloat, b2_maxFloat);
     bounds.upperBound.Set(-b2_maxFloat, -b2_maxFloat);
@@ -276,7 +249,7 @@ void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
         }
     }
     if (!(bounds.lowerBound.x <= bounds.upperBound.x)) return;
-    const b2Vec2 margin(radius, radius);
+    const b2Vec2 margin(reach, reach);
     bounds.lowerBound -= margin;
     bounds.upperBound += margin;
     work.fixtures.clear();
@@ -288,6 +261,9 @@ void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
         const b2Transform& xf = body->GetTransform();
         const b2Shape* shape = fixture->GetShape();
         const bool dynamic = body->GetType() == b2_dynamicBody;
+        // Edges and chains have no inside to push out of: a particle that crossed one in the
+        // step, however little, comes back to where it hit.
+        const bool thin = shape->GetType() == b2Shape::e_edge || shape->GetType() == b2Shape::e_chain;
         for (int32_t child = 0; child < shape->GetChildCount(); ++child) {
             b2AABB box;
             shape->ComputeAABB(&box, xf, child);
@@ -302,17 +278,26 @@ void Collide(PhysicsParticles& p, b2World& world, float dt, Scratch& work)
                     std::max(at.y, from.y) < box.lowerBound.y || std::min(at.y, from.y) > box.upperBound.y)
                     continue;
                 if (!at.IsValid() || !from.IsValid()) continue;
+                if (filter != nullptr && (p.m_flags[size_t(i)] & kFixtureContactFilter) != 0 &&
+                    !filter->ShouldCollide(fixture, i))
+                    continue;
                 const b2Vec2 before = at;
                 // A particle that went through the surface in one step comes back to where it hit.
-                if ((from - at).LengthSquared() > radius * radius) {
+                if ((from - at).LengthSquared() > (thin ? 0.0f : radius * radius)) {
                     b2RayCastInput ray{from, at, 1.0f};
                     b2RayCastOutput hit;
                     if (shape->RayCast(&hit, ray, xf, child)) at = from + hit.fraction * (at - from);
                 }
                 float distance = 0.0f;
                 b2Vec2 normal;
-                if (SurfaceDistance(shape, child, xf, at, from, &distance, &normal) && distance < radius)
-                    at += (radius - distance) * normal;
+                if (SurfaceDistance(shape, child, xf, at, from, &distance, &normal)) {
+                    if (distance < radius) {
+                        at += (radius - distance) * normal;
+                        distance = radius;
+                    }
+                    if (record && distance < reach)
+                        work.bodyContacts.push_back({i, fixture, normal, 1.0f - std::max(distance, 0.0f) / reach});
+                }
                 if (at.x == before.x && at.y == before.y) continue;
                 if (dynamic) {
                     const b2Vec2 impulse = (-mass / dt) * (at - before);
@@ -356,27 +341,43 @@ void MatchRigidGroups(PhysicsParticles& p)
 void PhysicsParticleSolver_Step(PhysicsParticles& p, b2World& world, float dt)
 {
     const int32_t n = p.Count();
-    if (n == 0 || !(dt > 0.0f)) return;
+    if (!(dt > 0.0f)) return;
+    if (n == 0) {
+        p.Compact(); // the groups' end still comes
+        return;
+    }
     Scratch& work = Work();
     const float diameter = 2.0f * p.m_radius;
     const b2Vec2 gravity = (p.m_gravityScale * dt) * world.GetGravity();
     work.start.assign(p.m_position.begin(), p.m_position.end());
+    uint32_t all = 0;
     for (int32_t i = 0; i < n; ++i) {
         const uint32_t flags = p.m_flags[size_t(i)];
+        all |= flags;
         if ((flags & kWall) != 0) p.m_velocity[size_t(i)].SetZero();
         if (!Moves(flags)) continue;
         b2Vec2& v = p.m_velocity[size_t(i)];
         v += gravity;
         p.m_position[size_t(i)] += dt * v;
     }
+    work.flags = all;
     FindContacts(p, diameter, work);
-    for (int pass = 0; pass < kPasses; ++pass) SolvePairs(p, diameter, work);
+    PhysicsParticleFlagSolver_AfterContacts(p, work);
+    const bool bonds = !p.m_pairs.empty() || !p.m_triads.empty();
+    for (int pass = 0; pass < kPasses; ++pass) {
+        PhysicsParticleSolver_SolvePairs(p, diameter, work.contacts, work);
+        if (bonds) PhysicsParticleFlagSolver_SolveBonds(p);
+    }
+    PhysicsParticleFlagSolver_SolvePressure(p, diameter, work);
     MatchRigidGroups(p);
     Collide(p, world, dt, work);
+    PhysicsParticleFlagSolver_SolveBarriers(p, diameter, work);
     const float inverse = 1.0f / dt;
     for (int32_t i = 0; i < n; ++i)
         if (Moves(p.m_flags[size_t(i)]))
             p.m_velocity[size_t(i)] = inverse * (p.m_position[size_t(i)] - work.start[size_t(i)]);
     DampPairs(p, diameter, work);
+    PhysicsParticleFlagSolver_ApplyEffects(p, diameter, dt, work);
+    PhysicsParticleFlagSolver_Report(p, diameter, work);
     p.Compact();
 }

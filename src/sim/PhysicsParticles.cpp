@@ -4,12 +4,45 @@
 #include <cmath>
 
 #include "core/CompiledServices.h"
+#include "sim/PhysicsParticleBonds.h"
 
 namespace {
+
+using namespace PhysicsParticleFlags;
 
 // Lattice points a group's bounds may hold before the fill is refused without being tried: a
 // filled circle uses about 79 % of its bounds, so any group within the limit passes this.
 constexpr double kMostLatticePoints = 16.0 * double(PhysicsParticles::kMaxParticles);
+
+// Where the horizontal line at y crosses a circle or convex polygon placed by the transform:
+// from low to high (low > high when it misses); false for other shapes.
+bool RowSpan(const b2Shape& shape, const b2Transform& transform, float y, float* low, float* high)
+{
+    *low = b2_maxFloat;
+    *high = -b2_maxFloat;
+    if (shape.GetType() == b2Shape::e_circle) {
+        const auto& circle = static_cast<const b2CircleShape&>(shape);
+        const b2Vec2 centre = b2Mul(transform, circle.m_p);
+        const double dy = double(y) - double(centre.y), r = double(circle.m_radius);
+        if (dy * dy <= r * r) {
+            const double half = std::sqrt(r * r - dy * dy);
+            *low = float(double(centre.x) - half);
+            *high = float(double(centre.x) + half);
+        }
+        return true;
+    }
+    if (shape.GetType() != b2Shape::e_polygon) return false;
+    const auto& polygon = static_cast<const b2PolygonShape&>(shape);
+    for (int32_t i = 0; i < polygon.m_count; ++i) {
+        const b2Vec2 a = b2Mul(transform, polygon.m_vertices[i]);
+        const b2Vec2 b = b2Mul(transform, polygon.m_vertices[(i + 1) % polygon.m_count]);
+        if ((a.y - y) * (b.y - y) > 0.0f) continue;
+        const float x = a.y == b.y ? a.x : float(double(a.x) + (double(y) - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y));
+        *low = std::min({*low, x, a.y == b.y ? b.x : x});
+        *high = std::max({*high, x, a.y == b.y ? b.x : x});
+    }
+    return true;
+}
 
 } // namespace
 
@@ -50,13 +83,13 @@ int32_t PhysicsParticles::Create(uint32_t flags, b2Vec2 position, b2Vec2 velocit
 
 void PhysicsParticles::Destroy(int32_t index)
 {
-    if (index >= 0 && index < Count()) m_flags[size_t(index)] |= PhysicsParticleFlags::kZombie;
+    if (index >= 0 && index < Count()) m_flags[size_t(index)] |= kZombie;
 }
 
 void PhysicsParticles::DestroyInShape(const b2Shape& shape, const b2Transform& transform)
 {
     for (size_t i = 0; i < m_flags.size(); ++i)
-        if (shape.TestPoint(transform, m_position[i])) m_flags[i] |= PhysicsParticleFlags::kZombie;
+        if (shape.TestPoint(transform, m_position[i])) m_flags[i] |= kZombie;
 }
 
 PhysicsParticleGroup* PhysicsParticles::CreateGroup(const PhysicsParticleGroupDef& def, const b2Shape& shape)
@@ -74,7 +107,14 @@ PhysicsParticleGroup* PhysicsParticles::CreateGroup(const PhysicsParticleGroupDe
     std::vector<b2Vec2> points;
     bool refused = !(lattice <= kMostLatticePoints);
     for (double y = firstY; !refused && y <= lastY; y += 1.0) {
-        for (double x = firstX; x <= lastX; x += 1.0) {
+        // Only the row's stretch across the shape (a lattice point more each side) is tested.
+        double rowFirst = firstX, rowLast = lastX;
+        float low = 0.0f, high = 0.0f;
+        if (RowSpan(shape, transform, float(y * stride), &low, &high)) {
+            rowFirst = std::max(firstX, std::floor(double(low) / stride) - 1.0);
+            rowLast = std::min(lastX, std::floor(double(high) / stride) + 1.0);
+        }
+        for (double x = rowFirst; x <= rowLast; x += 1.0) {
             const b2Vec2 p(float(x * stride), float(y * stride));
             if (!shape.TestPoint(transform, p)) continue;
             if (int32_t(points.size()) >= room) {
@@ -102,7 +142,8 @@ PhysicsParticleGroup* PhysicsParticles::CreateGroup(const PhysicsParticleGroupDe
         Append(def.flags, p, velocity, def.colour, def.userData, group);
     }
     m_groups.push_back(std::move(owned));
-    if ((group->groupFlags & PhysicsParticleFlags::kGroupRigid) != 0) TakeReference(group);
+    if ((group->groupFlags & kGroupRigid) != 0) TakeReference(group);
+    PhysicsParticleBonds_MakeInRange(*this, group->first, group->first + group->count, {});
     // The first empty slot; none: the table grows by half (lengths 0, 1, 3, 6, 10, ...).
     auto empty = std::find(m_table.begin(), m_table.end(), nullptr);
     if (empty == m_table.end()) {
@@ -139,13 +180,48 @@ void PhysicsParticles::Rotate(int32_t start, int32_t mid, int32_t end)
     rotate(m_colour);
     rotate(m_userData);
     rotate(m_group);
-    for (const auto& group : m_groups) {
-        int32_t& i = group->first;
-        if (i >= start && i < mid)
-            i += end - mid;
-        else if (i >= mid && i < end)
-            i -= mid - start;
-    }
+    const auto moved = [start, mid, end](int32_t i) {
+        if (i >= start && i < mid) return i + (end - mid);
+        if (i >= mid && i < end) return i - (mid - start);
+        return i;
+    };
+    for (const auto& group : m_groups) group->first = moved(group->first);
+    RemapIndices(moved);
+}
+
+template <class Map>
+void PhysicsParticles::RemapIndices(const Map& map)
+{
+    const auto gone = [&](int32_t& i) {
+        i = map(i);
+        return i < 0;
+    };
+    m_pairs.erase(std::remove_if(m_pairs.begin(), m_pairs.end(),
+                                 [&](PhysicsParticlePair& pair) { return gone(pair.a) | gone(pair.b); }),
+                  m_pairs.end());
+    m_triads.erase(
+        std::remove_if(m_triads.begin(), m_triads.end(),
+                       [&](PhysicsParticleTriad& triad) { return gone(triad.a) | gone(triad.b) | gone(triad.c); }),
+        m_triads.end());
+    m_touching.erase(std::remove_if(m_touching.begin(), m_touching.end(),
+                                    [&](uint64_t& key) {
+                                        int32_t a = int32_t(key >> 32), b = int32_t(key & 0xFFFFFFFFu);
+                                        if (gone(a) | gone(b)) return true;
+                                        key = (uint64_t(std::min(a, b)) << 32) | uint64_t(std::max(a, b));
+                                        return false;
+                                    }),
+                     m_touching.end());
+    std::sort(m_touching.begin(), m_touching.end());
+    m_fixtureTouching.erase(std::remove_if(m_fixtureTouching.begin(), m_fixtureTouching.end(),
+                                           [&](PhysicsParticleFixtureTouch& touch) { return gone(touch.particle); }),
+                            m_fixtureTouching.end());
+    std::sort(m_fixtureTouching.begin(), m_fixtureTouching.end());
+}
+
+void PhysicsParticles::EraseGroup(PhysicsParticleGroup* group)
+{
+    LeaveTable(group);
+    m_groups.erase(std::find_if(m_groups.begin(), m_groups.end(), [group](const auto& g) { return g.get() == group; }));
 }
 
 void PhysicsParticles::JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup* b)
@@ -156,32 +232,34 @@ void PhysicsParticles::JoinGroups(PhysicsParticleGroup* a, PhysicsParticleGroup*
         Rotate(a->first + a->count, b->first, b->first + b->count);
     else
         Rotate(b->first, b->first + b->count, a->first);
+    // The two ranges now meet at the later first index; bonds reach across it (with each side's
+    // strength, before b's particles take a's group).
+    const int32_t split = std::max(a->first, b->first);
     a->first = std::min(a->first, b->first);
     a->count += b->count;
     a->groupFlags |= b->groupFlags;
+    PhysicsParticleBonds_MakeInRange(*this, a->first, a->first + a->count, {PhysicsParticleBondRule::kAcross, split});
     for (int32_t i = a->first; i < a->first + a->count; ++i) m_group[size_t(i)] = a;
-    LeaveTable(b);
-    m_groups.erase(std::find_if(m_groups.begin(), m_groups.end(), [b](const auto& g) { return g.get() == b; }));
-    if ((a->groupFlags & PhysicsParticleFlags::kGroupRigid) != 0) TakeReference(a);
+    EraseGroup(b);
+    if ((a->groupFlags & kGroupRigid) != 0) TakeReference(a);
 }
 
 void PhysicsParticles::DestroyGroupParticles(PhysicsParticleGroup* group)
 {
     for (int32_t i = group->first; i < group->first + group->count; ++i)
-        m_flags[size_t(i)] |= PhysicsParticleFlags::kZombie;
-    // Nothing else can reach the group, so it goes with its last particle.
-    group->destroyAutomatically = true;
-    LeaveTable(group);
+        m_flags[size_t(i)] |= kZombie;
+    // Out of the table nothing can reach the group: it goes at the next step (at once when empty).
     if (group->count == 0)
-        m_groups.erase(
-            std::find_if(m_groups.begin(), m_groups.end(), [group](const auto& g) { return g.get() == group; }));
+        EraseGroup(group);
+    else
+        LeaveTable(group);
 }
 
 void PhysicsParticles::SetGroupFlags(PhysicsParticleGroup* group, uint32_t flags)
 {
-    const bool wasRigid = (group->groupFlags & PhysicsParticleFlags::kGroupRigid) != 0;
+    const bool wasRigid = (group->groupFlags & kGroupRigid) != 0;
     group->groupFlags = flags;
-    if (!wasRigid && (flags & PhysicsParticleFlags::kGroupRigid) != 0) TakeReference(group);
+    if (!wasRigid && (flags & kGroupRigid) != 0) TakeReference(group);
 }
 
 float PhysicsParticles::ParticleMass() const
@@ -248,12 +326,44 @@ void PhysicsParticles::TakeReference(PhysicsParticleGroup* group) const
     group->referenceOffset = group->position - centre;
 }
 
+float PhysicsParticles::BondStrength(int32_t index) const
+{
+    const PhysicsParticleGroup* group = m_group[size_t(index)];
+    return group != nullptr ? group->strength : 1.0f;
+}
+
+void PhysicsParticles::ForgetFixture(const b2Fixture* fixture)
+{
+    m_fixtureTouching.erase(std::remove_if(m_fixtureTouching.begin(), m_fixtureTouching.end(),
+                                           [fixture](const PhysicsParticleFixtureTouch& t) { return t.fixture == fixture; }),
+                            m_fixtureTouching.end());
+}
+
 void PhysicsParticles::Compact()
 {
+    if (std::any_of(m_flags.begin(), m_flags.end(), [](uint32_t f) { return (f & kZombie) != 0; })) RemoveZombies();
+    for (auto it = m_groups.begin(); it != m_groups.end();) {
+        PhysicsParticleGroup* group = it->get();
+        if (group->slot < 0 ||
+            (group->count == 0 && group->destroyAutomatically && (group->groupFlags & kGroupCanBeEmpty) == 0))
+            group->groupFlags |= kGroupWillBeDestroyed;
+        if ((group->groupFlags & kGroupWillBeDestroyed) == 0) {
+            ++it;
+            continue;
+        }
+        for (int32_t i = group->first; i < group->first + group->count; ++i) m_group[size_t(i)] = nullptr;
+        LeaveTable(group);
+        it = m_groups.erase(it);
+    }
+}
+
+void PhysicsParticles::RemoveZombies()
+{
     const size_t count = m_flags.size();
-    if (std::none_of(m_flags.begin(), m_flags.end(),
-                     [](uint32_t f) { return (f & PhysicsParticleFlags::kZombie) != 0; }))
-        return;
+    if (m_listener != nullptr)
+        for (size_t i = 0; i < count; ++i)
+            if ((m_flags[i] & (kZombie | kDestructionListener)) == (kZombie | kDestructionListener))
+                m_listener->ParticleDestroyed(int32_t(i));
     size_t kept = 0;
     // Each group's first index and count, found again as its particles are kept.
     std::vector<int32_t> before;
@@ -263,13 +373,15 @@ void PhysicsParticles::Compact()
         group->first = -1;
         group->count = 0;
     }
+    std::vector<int32_t> moved(count, -1);
     for (size_t i = 0; i < count; ++i) {
         PhysicsParticleGroup* group = m_group[i];
-        if ((m_flags[i] & PhysicsParticleFlags::kZombie) != 0) continue;
+        if ((m_flags[i] & kZombie) != 0) continue;
         if (group != nullptr) {
             if (group->first < 0) group->first = int32_t(kept);
             ++group->count;
         }
+        moved[i] = int32_t(kept);
         if (kept != i) {
             m_flags[kept] = m_flags[i];
             m_position[kept] = m_position[i];
@@ -286,19 +398,13 @@ void PhysicsParticles::Compact()
     m_colour.resize(kept);
     m_userData.resize(kept);
     m_group.resize(kept);
-    // A group that lost particles: left empty it goes (when it goes by itself), otherwise a rigid
-    // one matches its shape from what remains. A group made empty stays until it is deleted.
+    RemapIndices([&moved](int32_t i) { return i >= 0 && size_t(i) < moved.size() ? moved[size_t(i)] : -1; });
+    // A rigid group that lost particles matches its shape from what remains.
     size_t g = 0;
-    for (auto it = m_groups.begin(); it != m_groups.end(); ++g) {
-        PhysicsParticleGroup* group = it->get();
+    for (const auto& group : m_groups) {
         if (group->first < 0) group->first = int32_t(kept);
-        const bool lost = group->count < before[g];
-        if (lost && group->count == 0 && group->destroyAutomatically) {
-            LeaveTable(group);
-            it = m_groups.erase(it);
-            continue;
-        }
-        if (lost && (group->groupFlags & PhysicsParticleFlags::kGroupRigid) != 0) TakeReference(group);
-        ++it;
+        if (group->count > 0 && group->count < before[g] && (group->groupFlags & kGroupRigid) != 0)
+            TakeReference(group.get());
+        ++g;
     }
 }

@@ -82,7 +82,12 @@ public:
     void SetGravity(float x, float y);
     // Contact recording by the listener.
     void PushContact(b2Contact* contact) { m_contacts.Push(contact); }
-    void ForgetFixtureContacts(const b2Fixture* fixture) { m_contacts.ForgetFixture(fixture); }
+    // The fixture is going: neither the contact stack nor the particles' reports keep it.
+    void ForgetFixtureContacts(const b2Fixture* fixture)
+    {
+        m_contacts.ForgetFixture(fixture);
+        m_particles.ForgetFixture(fixture);
+    }
     int32_t GetCollisionPointCount(const CInstance* instance) const;
     bool GetCollisionPoint(const CInstance* instance, int32_t n, float* x, float* y) const;
     bool GetCollisionNormal(const CInstance* instance, int32_t n, float* x, float* y) const;

@@ -71,7 +71,7 @@ float BlendAngle(float from, float to, float alpha)
 
 void ApplyBone(const SkTimeline& t, SkSkeleton* skeleton, float time, float alpha, bool setup)
 {
-    float v[8];
+    float v[kSkMaxKeyValues];
     if (!SkTimeline_Values(t, time, v)) return;
     SkBone& bone = skeleton->bones[size_t(t.target)];
     const SkBoneData& d = *bone.data;
@@ -119,7 +119,7 @@ void ApplyBone(const SkTimeline& t, SkSkeleton* skeleton, float time, float alph
 
 void ApplySlotColour(const SkTimeline& t, SkSkeleton* skeleton, float time, float alpha, bool setup)
 {
-    float v[8];
+    float v[kSkMaxKeyValues];
     if (!SkTimeline_Values(t, time, v)) return;
     SkSlot& slot = skeleton->slots[size_t(t.target)];
     SkColour from = setup ? slot.data->colour : slot.colour;
@@ -175,6 +175,43 @@ void ApplyDeform(const SkTimeline& t, SkSkeleton* skeleton, float time, float al
     if (from.size() != length) from.assign(length, 0);
     for (size_t v = 0; v < length; ++v) from[v] = Blend(from[v], target[v], alpha);
     slot.deform = std::move(from);
+}
+
+// The mixes of a transform constraint, a path constraint's position, spacing or mixes.
+void ApplyConstraint(const SkTimeline& t, SkSkeleton* skeleton, float time, float alpha, bool setup)
+{
+    float v[kSkMaxKeyValues];
+    if (!SkTimeline_Values(t, time, v)) return;
+    const SkSkeletonData& data = *skeleton->Data();
+    auto set = [&](float* field, float setupValue, float value) {
+        *field = Blend(setup ? setupValue : *field, value, alpha);
+    };
+    if (t.kind == SkTimelineKind::Transform) {
+        const SkTransformData& d = data.transforms[size_t(t.target)];
+        SkTransformState& m = skeleton->transforms[size_t(t.target)];
+        set(&m.mixRotate, d.mixRotate, v[0]);
+        set(&m.mixX, d.mixX, v[1]);
+        set(&m.mixY, d.mixY, v[2]);
+        set(&m.mixScaleX, d.mixScaleX, v[3]);
+        set(&m.mixScaleY, d.mixScaleY, v[4]);
+        set(&m.mixShearY, d.mixShearY, v[5]);
+        return;
+    }
+    const SkPathData& d = data.paths[size_t(t.target)];
+    SkPathState& p = skeleton->paths[size_t(t.target)];
+    switch (t.kind) {
+    case SkTimelineKind::PathPosition:
+        set(&p.position, d.position, v[0]);
+        break;
+    case SkTimelineKind::PathSpacing:
+        set(&p.spacing, d.spacing, v[0]);
+        break;
+    default:
+        set(&p.mixRotate, d.mixRotate, v[0]);
+        set(&p.mixX, d.mixX, v[1]);
+        set(&p.mixY, d.mixY, v[2]);
+        break;
+    }
 }
 
 void FireEvents(const SkTimeline& t, float lastTime, float time, float duration, bool loop,
@@ -245,7 +282,7 @@ void SkAnimation_Apply(const SkAnimation& animation, SkSkeleton* skeleton, float
             ApplyDeform(t, skeleton, time, alpha, setup);
             break;
         case SkTimelineKind::Ik: {
-            float v[8];
+            float v[kSkMaxKeyValues];
             if (!SkTimeline_Values(t, time, v)) break;
             SkIkState& ik = skeleton->ik[size_t(t.target)];
             ik.mix = Blend(setup ? skeleton->Data()->ik[size_t(t.target)].mix : ik.mix, v[0], alpha);
@@ -253,6 +290,12 @@ void SkAnimation_Apply(const SkAnimation& animation, SkSkeleton* skeleton, float
             ik.bendDirection = t.keys[size_t(i)].values[1] < 0 ? -1 : 1;
             break;
         }
+        case SkTimelineKind::Transform:
+        case SkTimelineKind::PathPosition:
+        case SkTimelineKind::PathSpacing:
+        case SkTimelineKind::PathMix:
+            ApplyConstraint(t, skeleton, time, alpha, setup);
+            break;
         case SkTimelineKind::DrawOrder: {
             const int32_t i = KeyAt(t.keys, time);
             if (i < 0) break;

@@ -49,6 +49,18 @@ int32_t SkSkeletonData::FindEvent(const std::string& name) const
 {
     return IndexByName(events, name);
 }
+int32_t SkSkeletonData::FindIk(const std::string& name) const
+{
+    return IndexByName(ik, name);
+}
+int32_t SkSkeletonData::FindTransform(const std::string& name) const
+{
+    return IndexByName(transforms, name);
+}
+int32_t SkSkeletonData::FindPath(const std::string& name) const
+{
+    return IndexByName(paths, name);
+}
 
 SkSkin* SkSkeletonData::FindSkin(const std::string& name) const
 {

@@ -1,5 +1,6 @@
 #include "skeleton/SkJson.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -124,9 +125,7 @@ struct LinkedMesh {
 
 class Reader {
 public:
-    Reader(const SkAtlas* atlas, std::string* error, std::vector<std::string>* unapplied)
-        : m_atlas(atlas), m_error(error), m_unapplied(unapplied)
-    {}
+    Reader(const SkAtlas* atlas, std::string* error) : m_atlas(atlas), m_error(error) {}
 
     std::unique_ptr<SkSkeletonData> Read(Json* root);
 
@@ -141,20 +140,42 @@ private:
         *m_error = text;
         return false;
     }
-    void Unapplied(const std::string& what)
-    {
-        for (const std::string& s : *m_unapplied)
-            if (s == what) return;
-        m_unapplied->push_back(what);
-    }
 
     bool Bones(Json* root);
     bool Slots(Json* root);
     bool Ik(Json* root);
+    bool ConstrainedBones(Json* map, const char* what, const std::string& name, std::vector<int32_t>* out);
+    // A constraint's name (refused when find already finds it), order and bones.
+    template <class C>
+    bool ConstraintHead(Json* map, const char* what, int32_t (SkSkeletonData::*find)(const std::string&) const, C* c)
+    {
+        c->name = StringOr(map, "name", "");
+        if (find != nullptr && (m_data.get()->*find)(c->name) >= 0)
+            return Fail("%s constraint name repeated: %s", what, c->name.c_str());
+        c->order = Int(map, "order", 0);
+        return ConstrainedBones(map, what, c->name, &c->bones);
+    }
+    bool Transforms(Json* root);
+    bool Paths(Json* root);
+    // The value of an enumeration named by its text, left as it is when the key is missing.
+    template <class E, size_t N>
+    bool Choice(Json* map, const char* key, const char* const (&names)[N], E* out)
+    {
+        const char* text = String(map, key);
+        if (text == nullptr) return true;
+        for (size_t i = 0; i < N; ++i) {
+            if (std::strcmp(text, names[i]) == 0) {
+                *out = E(i);
+                return true;
+            }
+        }
+        return Fail("Unknown %s: %s", key, text);
+    }
     bool Skins(Json* root);
     bool Skin(Json* skinMap);
     bool Attachment(Json* map, const std::string& name, int32_t slot, SkSkin* skin, std::shared_ptr<SkAttachment>* out);
     bool Vertices(Json* map, int32_t verticesLength, SkAttachment* attachment);
+    bool PathLengths(Json* map, SkAttachment* attachment);
     bool BindRegion(SkAttachment* attachment);
     bool Linked();
     bool Events(Json* root);
@@ -165,12 +186,12 @@ private:
     bool DrawOrder(Json* keys, SkTimeline* timeline);
     bool Deform(Json* map, SkAnimation* animation);
     bool EventKeys(Json* keys, SkTimeline* timeline);
+    bool ConstraintTimelines(Json* map, SkAnimation* animation);
     bool Resolve(Json* object, const char* key, int32_t (SkSkeletonData::*find)(const std::string&) const,
                  const char* what, int32_t* out);
 
     const SkAtlas* m_atlas;
     std::string* m_error;
-    std::vector<std::string>* m_unapplied;
     std::unique_ptr<SkSkeletonData> m_data;
     std::vector<LinkedMesh> m_linked;
 };
@@ -261,19 +282,9 @@ bool Reader::Ik(Json* root)
     for (int32_t i = 0; i < Length(list); ++i) {
         Json* map = At(list, i);
         SkIkData ik;
-        ik.name = StringOr(map, "name", "");
-        ik.order = Int(map, "order", 0);
-        Json* bones = Member(map, "bones");
-        const int32_t count = Length(bones);
-        if (count < 1 || count > 2) return Fail("IK constraint %s must have one or two bones", ik.name.c_str());
-        for (int32_t b = 0; b < count; ++b) {
-            Json* boneName = At(bones, b);
-            const char* text = json_object_is_type(boneName, json_type_string) ? json_object_get_string(boneName)
-                                                                               : nullptr;
-            const int32_t bone = text != nullptr ? m_data->FindBone(text) : -1;
-            if (bone < 0) return Fail("IK bone not found: %s", text != nullptr ? text : "");
-            ik.bones.push_back(bone);
-        }
+        if (!ConstraintHead(map, "IK", nullptr, &ik)) return false;
+        const size_t count = ik.bones.size();
+        if (count > 2) return Fail("IK constraint %s must have one or two bones", ik.name.c_str());
         if (count == 2 && m_data->bones[size_t(ik.bones[1])].parent != ik.bones[0])
             return Fail("IK constraint %s: the second bone must be the first's child", ik.name.c_str());
         if (m_data->bones[size_t(ik.bones[0])].parent < 0)
@@ -285,8 +296,78 @@ bool Reader::Ik(Json* root)
         ik.bendDirection = Bool(map, "bendPositive", true) ? 1 : -1;
         m_data->ik.push_back(std::move(ik));
     }
-    if (Length(Member(root, "transform")) > 0) Unapplied("transform constraints");
-    if (Length(Member(root, "path")) > 0) Unapplied("path constraints");
+    return true;
+}
+
+bool Reader::ConstrainedBones(Json* map, const char* what, const std::string& name, std::vector<int32_t>* out)
+{
+    Json* bones = Member(map, "bones");
+    const int32_t count = Length(bones);
+    if (count < 1) return Fail("%s constraint %s has no bones", what, name.c_str());
+    for (int32_t b = 0; b < count; ++b) {
+        Json* boneName = At(bones, b);
+        const char* text = json_object_is_type(boneName, json_type_string) ? json_object_get_string(boneName) : nullptr;
+        const int32_t bone = text != nullptr ? m_data->FindBone(text) : -1;
+        if (bone < 0) return Fail("%s constraint bone not found: %s", what, text != nullptr ? text : "");
+        if (std::find(out->begin(), out->end(), bone) != out->end())
+            return Fail("%s constraint %s names a bone twice: %s", what, name.c_str(), text);
+        out->push_back(bone);
+    }
+    return true;
+}
+
+bool Reader::Transforms(Json* root)
+{
+    Json* list = Member(root, "transform");
+    for (int32_t i = 0; i < Length(list); ++i) {
+        Json* map = At(list, i);
+        SkTransformData t;
+        if (!ConstraintHead(map, "Transform", &SkSkeletonData::FindTransform, &t)) return false;
+        if (!Resolve(map, "target", &SkSkeletonData::FindBone, "Transform target bone", &t.target)) return false;
+        if (std::find(t.bones.begin(), t.bones.end(), t.target) != t.bones.end())
+            return Fail("Transform constraint %s targets its own bone", t.name.c_str());
+        t.local = Bool(map, "local", false);
+        t.relative = Bool(map, "relative", false);
+        t.offsetRotation = Float(map, "rotation", 0);
+        t.offsetX = Float(map, "x", 0);
+        t.offsetY = Float(map, "y", 0);
+        t.offsetScaleX = Float(map, "scaleX", 0);
+        t.offsetScaleY = Float(map, "scaleY", 0);
+        t.offsetShearY = Float(map, "shearY", 0);
+        t.mixRotate = Float(map, "mixRotate", 1);
+        t.mixX = Float(map, "mixX", 1);
+        t.mixY = Float(map, "mixY", t.mixX);
+        t.mixScaleX = Float(map, "mixScaleX", 1);
+        t.mixScaleY = Float(map, "mixScaleY", t.mixScaleX);
+        t.mixShearY = Float(map, "mixShearY", 1);
+        m_data->transforms.push_back(std::move(t));
+    }
+    return true;
+}
+
+bool Reader::Paths(Json* root)
+{
+    static const char* const kPositionModes[] = {"fixed", "percent"};
+    static const char* const kSpacingModes[] = {"length", "fixed", "percent", "proportional"};
+    static const char* const kRotateModes[] = {"tangent", "chain", "chainScale"};
+    Json* list = Member(root, "path");
+    for (int32_t i = 0; i < Length(list); ++i) {
+        Json* map = At(list, i);
+        SkPathData p;
+        if (!ConstraintHead(map, "Path", &SkSkeletonData::FindPath, &p)) return false;
+        if (!Resolve(map, "target", &SkSkeletonData::FindSlot, "Path target slot", &p.target)) return false;
+        if (!Choice(map, "positionMode", kPositionModes, &p.positionMode) ||
+            !Choice(map, "spacingMode", kSpacingModes, &p.spacingMode) ||
+            !Choice(map, "rotateMode", kRotateModes, &p.rotateMode))
+            return false;
+        p.offsetRotation = Float(map, "rotation", 0);
+        p.position = Float(map, "position", 0);
+        p.spacing = Float(map, "spacing", 0);
+        p.mixRotate = Float(map, "mixRotate", 1);
+        p.mixX = Float(map, "mixX", 1);
+        p.mixY = Float(map, "mixY", p.mixX);
+        m_data->paths.push_back(std::move(p));
+    }
     return true;
 }
 
@@ -332,6 +413,25 @@ bool Reader::Vertices(Json* map, int32_t verticesLength, SkAttachment* attachmen
         }
     }
     if (i != raw.size()) return Fail("Attachment %s: extra weighted vertex values", attachment->name.c_str());
+    return true;
+}
+
+bool Reader::PathLengths(Json* map, SkAttachment* a)
+{
+    Json* lengths = Member(map, "lengths");
+    const int32_t count = Length(lengths), points = a->worldVerticesLength / 6;
+    // Only a path without constant speed measures by them.
+    if (count == 0 && a->constantSpeed) return true;
+    if (count != points) return Fail("Path %s: %d curve lengths for %d points", a->name.c_str(), count, points);
+    float last = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        Json* v = At(lengths, i);
+        const float length = IsNumber(v) ? float(json_object_get_double(v)) : -1.0f;
+        if (!std::isfinite(length) || length < last)
+            return Fail("Path %s: curve lengths must grow from 0", a->name.c_str());
+        last = length;
+        a->lengths.push_back(last);
+    }
     return true;
 }
 
@@ -414,9 +514,20 @@ bool Reader::Attachment(Json* map, const std::string& name, int32_t slot, SkSkin
         }
         break;
     }
-    case 4:
+    case 4: {
+        a->closed = Bool(map, "closed", false);
+        a->constantSpeed = Bool(map, "constantSpeed", true);
+        // Three vertices a point; an open path needs two points, a closed one a point.
+        const int32_t count = Int(map, "vertexCount", -1);
+        if (count < (a->closed ? 3 : 6) || count % 3 != 0 || count > 65535)
+            return Fail("Path %s: invalid vertex count", a->name.c_str());
+        if (!Vertices(map, count * 2, a.get()) || !PathLengths(map, a.get())) return false;
+        break;
+    }
     case 5:
-        Unapplied(kind == 4 ? "path attachments" : "point attachments");
+        a->x = Float(map, "x", 0);
+        a->y = Float(map, "y", 0);
+        a->rotation = Float(map, "rotation", 0);
         break;
     case 6: {
         a->width = Float(map, "width", 0);
@@ -669,6 +780,51 @@ bool Reader::Deform(Json* deform, SkAnimation* animation)
     });
 }
 
+bool Reader::ConstraintTimelines(Json* map, SkAnimation* animation)
+{
+    // A missing mixY is mixX, a missing mixScaleY mixScaleX.
+    auto secondDefaults = [](Json* keys, SkTimeline* t, const char* key, int32_t value, int32_t from) {
+        for (int32_t i = 0; i < Length(keys); ++i)
+            if (Member(At(keys, i), key) == nullptr) t->keys[size_t(i)].values[value] = t->keys[size_t(i)].values[from];
+    };
+    static const float kOnes[] = {1, 1, 1, 1, 1, 1}, kZero[] = {0};
+    bool ok = ForEachMember(Member(map, "transform"), [&](const char* constraint, Json* keys) {
+        SkTimeline t;
+        t.kind = SkTimelineKind::Transform;
+        t.target = m_data->FindTransform(constraint);
+        if (t.target < 0) return Fail("Animation transform constraint not found: %s", constraint);
+        static const char* const kNames[] = {"mixRotate", "mixX", "mixY", "mixScaleX", "mixScaleY", "mixShearY"};
+        if (!Keys(keys, 6, kNames, kOnes, &t)) return false;
+        secondDefaults(keys, &t, "mixY", 2, 1);
+        secondDefaults(keys, &t, "mixScaleY", 4, 3);
+        animation->timelines.push_back(std::move(t));
+        return true;
+    });
+    if (!ok) return false;
+    return ForEachMember(Member(map, "path"), [&](const char* constraint, Json* timelines) {
+        const int32_t target = m_data->FindPath(constraint);
+        if (target < 0) return Fail("Animation path constraint not found: %s", constraint);
+        return ForEachMember(timelines, [&](const char* kind, Json* keys) {
+            SkTimeline t;
+            t.target = target;
+            static const char* const kValue[] = {"value"};
+            static const char* const kMixes[] = {"mixRotate", "mixX", "mixY"};
+            if (std::strcmp(kind, "position") == 0 || std::strcmp(kind, "spacing") == 0) {
+                t.kind = kind[0] == 'p' ? SkTimelineKind::PathPosition : SkTimelineKind::PathSpacing;
+                if (!Keys(keys, 1, kValue, kZero, &t)) return false;
+            } else if (std::strcmp(kind, "mix") == 0) {
+                t.kind = SkTimelineKind::PathMix;
+                if (!Keys(keys, 3, kMixes, kOnes, &t)) return false;
+                secondDefaults(keys, &t, "mixY", 2, 1);
+            } else {
+                return Fail("Unknown path constraint timeline: %s", kind);
+            }
+            animation->timelines.push_back(std::move(t));
+            return true;
+        });
+    });
+}
+
 bool Reader::Animation(const char* name, Json* map)
 {
     auto animation = std::make_unique<SkAnimation>();
@@ -799,9 +955,7 @@ bool Reader::Animation(const char* name, Json* map)
         animation->timelines.push_back(std::move(t));
         return true;
     });
-    if (!ok) return false;
-    if (Member(map, "transform") != nullptr) Unapplied("transform constraint timelines");
-    if (Member(map, "path") != nullptr) Unapplied("path constraint timelines");
+    if (!ok || !ConstraintTimelines(map, animation.get())) return false;
     if (!Deform(Member(map, "deform"), animation.get())) return false;
     if (Json* order = Member(map, "drawOrder")) {
         SkTimeline t;
@@ -846,7 +1000,10 @@ std::unique_ptr<SkSkeletonData> Reader::Read(Json* root)
         m_data->width = Float(skeleton, "width", 0);
         m_data->height = Float(skeleton, "height", 0);
     }
-    if (!Bones(root) || !Slots(root) || !Ik(root) || !Skins(root) || !Events(root) || !Animations(root)) return nullptr;
+    if (!Bones(root) || !Slots(root) || !Ik(root) || !Transforms(root) || !Paths(root) || !Skins(root) ||
+        !Events(root) || !Animations(root))
+        return nullptr;
+    m_data->PlanUpdates();
     return std::move(m_data);
 }
 
@@ -897,7 +1054,6 @@ void SkAttachment_BindRegion(SkAttachment* a, const SkAtlasRegion* region)
 std::unique_ptr<SkSkeletonData> SkJsonReader::Read(const char* text)
 {
     m_error.clear();
-    m_unapplied.clear();
     if (text == nullptr) {
         m_error = "No skeleton text";
         return nullptr;
@@ -909,6 +1065,6 @@ std::unique_ptr<SkSkeletonData> SkJsonReader::Read(const char* text)
         m_error = std::string("Invalid JSON: ") + json_tokener_error_desc(error);
         return nullptr;
     }
-    Reader reader(m_atlas, &m_error, &m_unapplied);
+    Reader reader(m_atlas, &m_error);
     return reader.Read(holder.root);
 }

@@ -5,7 +5,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 class SkAtlas;
 struct SkAtlasRegion;
@@ -20,14 +19,10 @@ public:
     std::unique_ptr<SkSkeletonData> Read(const char* text);
 
     const std::string& Error() const { return m_error; }
-    // Pieces read but not applied by the kit (transform and path constraints, path and point
-    // attachments), one name each, for one debug line.
-    const std::vector<std::string>& Unapplied() const { return m_unapplied; }
 
 private:
     const SkAtlas* m_atlas;
     std::string m_error;
-    std::vector<std::string> m_unapplied;
 };
 
 // A region or mesh attachment bound to its atlas region: the quad's corners and texture

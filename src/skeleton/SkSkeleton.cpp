@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "skeleton/SkTurn.h"
+
 namespace {
 
 bool s_yDown = false;
@@ -16,14 +18,6 @@ float CosDeg(float d)
 float SinDeg(float d)
 {
     return std::sin(d * kDegRad);
-}
-
-float Wrap180(float degrees)
-{
-    degrees = std::fmod(degrees, 360.0f);
-    if (degrees > 180) degrees -= 360;
-    if (degrees < -180) degrees += 360;
-    return degrees;
 }
 
 } // namespace
@@ -76,6 +70,8 @@ SkSkeleton::SkSkeleton(const SkSkeletonData* data) : m_data(data)
     slots.resize(data->slots.size());
     for (size_t i = 0; i < slots.size(); ++i) slots[i].data = &data->slots[i];
     ik.resize(data->ik.size());
+    transforms.resize(data->transforms.size());
+    paths.resize(data->paths.size());
     SetToSetupPose();
 }
 
@@ -93,6 +89,14 @@ void SkSkeleton::SetBonesToSetupPose()
         bone.scaleX = d.scaleX, bone.scaleY = d.scaleY, bone.shearX = d.shearX, bone.shearY = d.shearY;
     }
     for (size_t i = 0; i < ik.size(); ++i) ik[i] = {m_data->ik[i].mix, m_data->ik[i].bendDirection};
+    for (size_t i = 0; i < transforms.size(); ++i) {
+        const SkTransformData& t = m_data->transforms[i];
+        transforms[i] = {t.mixRotate, t.mixX, t.mixY, t.mixScaleX, t.mixScaleY, t.mixShearY};
+    }
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const SkPathData& p = m_data->paths[i];
+        paths[i] = {p.position, p.spacing, p.mixRotate, p.mixX, p.mixY};
+    }
 }
 
 void SkSkeleton::SetSlotsToSetupPose()
@@ -151,6 +155,12 @@ bool SkSkeleton::SetSkinByName(const std::string& name)
     if (skin == nullptr) return false;
     SetSkin(skin);
     return true;
+}
+
+void SkSkeleton::RootFrame(float* a, float* b, float* c, float* d, float* worldX, float* worldY) const
+{
+    *a = scaleX, *b = 0, *c = 0, *d = scaleY * (s_yDown ? -1.0f : 1.0f);
+    *worldX = x, *worldY = y;
 }
 
 void SkSkeleton::UpdateBone(SkBone& bone)
@@ -244,17 +254,21 @@ void SkSkeleton::UpdateBone(SkBone& bone)
 // Turns the bone (by its applied rotation) so that its x axis points along the world direction.
 void SkSkeleton::PointBoneAt(SkBone& bone, float dirX, float dirY, float alpha)
 {
-    float pa = scaleX, pb = 0, pc = 0, pd = scaleY * (s_yDown ? -1.0f : 1.0f);
+    float pa, pb, pc, pd, px, py;
+    RootFrame(&pa, &pb, &pc, &pd, &px, &py);
     if (bone.parent >= 0) {
         const SkBone& p = bones[size_t(bone.parent)];
         pa = p.a, pb = p.b, pc = p.c, pd = p.d;
     }
     const float det = pa * pd - pb * pc;
     if (std::fabs(det) < 1e-9f || (dirX == 0 && dirY == 0)) return;
-    const float lx = (dirX * pd - dirY * pb) / det, ly = (dirY * pa - dirX * pc) / det;
-    float target = std::atan2(ly, lx) * kRadDeg - bone.ashearX;
+    // The direction in the parent's space; only its angle counts, so the inverse's scale by the
+    // determinant reduces to its sign.
+    const float sign = det < 0 ? -1.0f : 1.0f;
+    const float lx = (dirX * pd - dirY * pb) * sign, ly = (dirY * pa - dirX * pc) * sign;
+    float target = SkAtan2(ly, lx) * kRadDeg - bone.ashearX;
     if (bone.ascaleX < 0) target += 180;
-    bone.arotation += Wrap180(target - bone.arotation) * alpha;
+    bone.arotation += SkWrap180(target - bone.arotation) * alpha;
 }
 
 void SkSkeleton::ApplyIk(const SkIkData& data, const SkIkState& state)
@@ -278,13 +292,17 @@ void SkSkeleton::ApplyIk(const SkIkData& data, const SkIkState& state)
         const float reach = std::min(std::max(d, std::fabs(l1 - l2)), l1 + l2);
         float cosA = (l1 * l1 + reach * reach - l2 * l2) / (2 * l1 * reach);
         cosA = std::min(1.0f, std::max(-1.0f, cosA));
-        const float wanted = std::atan2(ty, tx) + float(state.bendDirection) * std::acos(cosA);
-        const float turn = wanted - std::atan2(jy, jx);
+        const float wanted = SkAtan2(ty, tx) + float(state.bendDirection) * std::acos(cosA);
+        const float turn = wanted - SkAtan2(jy, jx);
         // Turn the parent's x axis in the world by the angle that brings the joint onto its place.
-        const float axis = std::atan2(first.c, first.a) + turn;
-        PointBoneAt(first, std::cos(axis), std::sin(axis), state.mix);
+        const float axis = SkAtan2(first.c, first.a) + turn;
+        float axisX, axisY;
+        SkSinCos(axis, &axisY, &axisX);
+        PointBoneAt(first, axisX, axisY, state.mix);
         UpdateBone(first);
-        UpdateBone(child);
+        // Only the child's place is read before it turns.
+        child.worldX = first.a * child.ax + first.b * child.ay + first.worldX;
+        child.worldY = first.c * child.ax + first.d * child.ay + first.worldY;
     }
     PointBoneAt(child, target.worldX - child.worldX, target.worldY - child.worldY, state.mix);
     UpdateBone(child);
@@ -295,16 +313,135 @@ void SkSkeleton::UpdateWorldTransform()
     for (SkBone& bone : bones) {
         bone.ax = bone.x, bone.ay = bone.y, bone.arotation = bone.rotation;
         bone.ascaleX = bone.scaleX, bone.ascaleY = bone.scaleY, bone.ashearX = bone.shearX, bone.ashearY = bone.shearY;
-        UpdateBone(bone);
+        bone.appliedStale = false;
     }
-    for (size_t i = 0; i < ik.size(); ++i) {
-        const SkIkData& data = m_data->ik[i];
-        // The constrained bones' world transforms change, so every later bone is recomputed
-        // from its applied values (children always follow their parents).
-        ApplyIk(data, ik[i]);
-        const int32_t first = data.bones[0];
-        for (size_t b = size_t(first) + 1; b < bones.size(); ++b) UpdateBone(bones[b]);
+    for (const SkUpdateStep& step : m_data->updateOrder) {
+        const size_t i = size_t(step.index);
+        switch (step.kind) {
+        case SkStepKind::Bone:
+            UpdateBone(bones[i]);
+            break;
+        case SkStepKind::Ik:
+            ApplyIk(m_data->ik[i], ik[i]);
+            break;
+        case SkStepKind::Transform:
+            ApplyTransform(m_data->transforms[i], transforms[i], m_data->keepApplied.data() + step.applied);
+            break;
+        case SkStepKind::Path:
+            ApplyPath(m_data->paths[i], paths[i], m_data->keepApplied.data() + step.applied);
+            break;
+        }
     }
+}
+
+SkBone SkSkeleton::Applied(int32_t index) const
+{
+    SkBone bone = bones[size_t(index)];
+    if (bone.appliedStale) UpdateAppliedTransform(bone);
+    return bone;
+}
+
+void SkSkeleton::UpdateAppliedTransform(SkBone& bone) const
+{
+    bone.appliedStale = false;
+    // The frame the bone's local values are placed in, as UpdateBone places them for its mode.
+    // The position is placed by the parent's whole transform whatever the mode.
+    float pa, pb, pc, pd, px, py;
+    RootFrame(&pa, &pb, &pc, &pd, &px, &py);
+    const float sx = pa, sy = pd;
+    if (bone.parent >= 0) {
+        const SkBone& p = bones[size_t(bone.parent)];
+        px = p.worldX, py = p.worldY;
+        const float det = p.a * p.d - p.b * p.c;
+        if (std::fabs(det) < 1e-12f) return;
+        const float dx = bone.worldX - px, dy = bone.worldY - py;
+        bone.ax = (dx * p.d - dy * p.b) / det;
+        bone.ay = (dy * p.a - dx * p.c) / det;
+        switch (bone.data->mode) {
+        case SkTransformMode::Normal:
+            pa = p.a, pb = p.b, pc = p.c, pd = p.d;
+            break;
+        case SkTransformMode::OnlyTranslation:
+            break;
+        case SkTransformMode::NoRotationOrReflection: {
+            // The parent's scale without its rotation: S * [qa -qb; qc qd] * R(-prx).
+            float qa = p.a, qc = p.c, qb, qd, prx;
+            float s = qa * qa + qc * qc;
+            if (s > 0.0001f) {
+                s = std::fabs(p.a * p.d - p.b * p.c) / s;
+                qa /= sx;
+                qc /= sy;
+                qb = qc * s;
+                qd = qa * s;
+                prx = std::atan2(qc, qa);
+            } else {
+                qa = 0, qc = 0, qb = p.b, qd = p.d;
+                prx = float(M_PI / 2) - std::atan2(qd, qb);
+            }
+            const float cr = std::cos(-prx), sr = std::sin(-prx);
+            const float ma = qa * cr - qb * sr, mb = -qa * sr - qb * cr;
+            const float mc = qc * cr + qd * sr, md = -qc * sr + qd * cr;
+            pa = sx * ma, pb = sx * mb, pc = sy * mc, pd = sy * md;
+            break;
+        }
+        case SkTransformMode::NoScale:
+        case SkTransformMode::NoScaleOrReflection: {
+            // The parent's direction turned by the bone's rotation, as the pose builds it, with
+            // that rotation taken back out. The rotation is the one whose direction the parent
+            // carries onto the bone's x axis.
+            const float ux = bone.a * p.d - bone.c * p.b, uy = bone.c * p.a - bone.a * p.c;
+            const float rotation = ux != 0 || uy != 0 ? std::atan2(uy, ux) * kRadDeg : bone.arotation;
+            const float cosine = CosDeg(rotation), sine = SinDeg(rotation);
+            float za = (p.a * cosine + p.b * sine) / sx, zc = (p.c * cosine + p.d * sine) / sy;
+            float s = std::sqrt(za * za + zc * zc);
+            if (s > 0.00001f) s = 1 / s;
+            za *= s;
+            zc *= s;
+            s = std::sqrt(za * za + zc * zc);
+            if (bone.data->mode == SkTransformMode::NoScale && ((p.a * p.d - p.b * p.c < 0) != ((sx < 0) != (sy < 0))))
+                s = -s;
+            const float r = float(M_PI / 2) + std::atan2(zc, za);
+            const float zb = std::cos(r) * s, zd = std::sin(r) * s;
+            pa = sx * (za * cosine - zb * sine), pb = sx * (za * sine + zb * cosine);
+            pc = sy * (zc * cosine - zd * sine), pd = sy * (zc * sine + zd * cosine);
+            break;
+        }
+        }
+    }
+    const float det = pa * pd - pb * pc;
+    if (std::fabs(det) < 1e-12f) return;
+    const float inv = 1 / det;
+    if (bone.parent < 0) {
+        const float dx = bone.worldX - px, dy = bone.worldY - py;
+        bone.ax = (dx * pd - dy * pb) * inv;
+        bone.ay = (dy * pa - dx * pc) * inv;
+    }
+    // The local matrix is the frame's inverse times the world matrix.
+    const float ia = pd * inv, ib = -pb * inv, ic = -pc * inv, id = pa * inv;
+    const float ra = ia * bone.a + ib * bone.c, rb = ia * bone.b + ib * bone.d;
+    const float rc = ic * bone.a + id * bone.c, rd = ic * bone.b + id * bone.d;
+    bone.ashearX = 0;
+    bone.ascaleX = std::sqrt(ra * ra + rc * rc);
+    if (bone.ascaleX > 0.0001f) {
+        // A reflected local matrix keeps its y scale negative and its shear within a quarter turn.
+        const float localDet = ra * rd - rb * rc, sign = localDet < 0 ? -1.0f : 1.0f;
+        bone.arotation = std::atan2(rc, ra) * kRadDeg;
+        bone.ascaleY = sign * std::sqrt(rb * rb + rd * rd);
+        bone.ashearY = std::atan2(-(ra * rb + rc * rd) * sign, localDet * sign) * kRadDeg;
+    } else {
+        bone.ascaleX = 0;
+        bone.ascaleY = std::sqrt(rb * rb + rd * rd);
+        bone.ashearY = 0;
+        bone.arotation = 90 - std::atan2(rd, rb) * kRadDeg;
+    }
+}
+
+void SkSkeleton::PointWorld(const SkAttachment& point, const SkBone& bone, float* wx, float* wy, float* degrees) const
+{
+    *wx = point.x * bone.a + point.y * bone.b + bone.worldX;
+    *wy = point.x * bone.c + point.y * bone.d + bone.worldY;
+    const float cosine = CosDeg(point.rotation), sine = SinDeg(point.rotation);
+    *degrees = std::atan2(cosine * bone.c + sine * bone.d, cosine * bone.a + sine * bone.b) * kRadDeg;
 }
 
 void SkSkeleton::RegionWorldVertices(const SkAttachment& region, const SkBone& bone, float* out, int32_t stride) const

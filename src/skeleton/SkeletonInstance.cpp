@@ -560,7 +560,7 @@ bool CSkeletonInstance::GetBoneState(const char* bone, int32_t map) const
     DsMapAddStringReal(map, "worldAngleY", b.WorldRotationY());
     DsMapAddStringReal(map, "worldScaleX", b.WorldScaleX());
     DsMapAddStringReal(map, "worldScaleY", b.WorldScaleY());
-    DsMapAddStringReal(map, "appliedAngle", b.arotation);
+    DsMapAddStringReal(map, "appliedAngle", m_skeleton->Applied(index).arotation);
     if (b.parent >= 0) DsMapAddStringString(map, "parent", m_data->bones[size_t(b.parent)].name.c_str());
     return true;
 }
@@ -634,6 +634,14 @@ void CSkeletonInstance::GetSlotData(int32_t list) const
         DsMapAddStringString(map, "name", s.data->name.c_str());
         DsMapAddStringString(map, "bone", m_data->bones[size_t(s.data->bone)].name.c_str());
         DsMapAddStringString(map, "attachment", s.attachment != nullptr ? s.attachment->name.c_str() : "(none)");
+        // A point attachment also gives where it lies in the room and its direction, as posed.
+        if (s.attachment != nullptr && s.attachment->kind == SkAttachmentKind::Point) {
+            float x = 0, y = 0, angle = 0;
+            m_skeleton->PointWorld(*s.attachment, m_skeleton->bones[size_t(s.data->bone)], &x, &y, &angle);
+            DsMapAddStringReal(map, "worldX", x);
+            DsMapAddStringReal(map, "worldY", y);
+            DsMapAddStringReal(map, "worldAngle", angle);
+        }
         RValue id;
         RValue_MakeReal(&id, map);
         target->Add(&id);

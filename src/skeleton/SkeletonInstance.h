@@ -108,6 +108,8 @@ public:
     void SetSlotColour(const char* slot, uint32_t colour);
     float GetSlotAlpha(const char* slot) const;
     void SetSlotAlpha(const char* slot, float alpha);
+    // Per slot a map of "name", "bone" and "attachment", with "worldX", "worldY" and
+    // "worldAngle" of the last pose when the attachment is a point.
     void GetSlotData(int32_t list) const;
 
     // Bounds and collision.

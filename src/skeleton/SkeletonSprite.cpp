@@ -141,11 +141,6 @@ bool CSkeletonSprite::LoadTexts(const char* atlasText, size_t atlasLength, const
         m_error = m_reader->Error();
         return false;
     }
-    if (!m_reader->Unapplied().empty()) {
-        std::string names;
-        for (const std::string& name : m_reader->Unapplied()) names += (names.empty() ? "" : ", ") + name;
-        g_DebugConsole->Output("Skeleton: read but not applied: %s\n", names.c_str());
-    }
     return true;
 }
 

@@ -163,7 +163,7 @@ uint64_t RowWindow(const uint8_t* row, size_t rowBytes, int64_t start, int32_t c
 // Mask rows ANDed in place, for windows of at most 64 columns that start at the same bit of a
 // byte in both masks: the bits line up byte for byte, so the words are ANDed as loaded (bytes of
 // the next row included) under a mask of the window's bits. Rows whose 9 bytes from the window's
-// first would pass the end of either mask are left to the caller. True at a hit; *done is the
+// first would run past the end of either mask are left to the caller. True at a hit; *done is the
 // number of rows looked at (0 when the windows do not allow it).
 bool AlignedRowsHit(const uint8_t* rowA, size_t bytesA, const uint8_t* endA, int64_t startA, const uint8_t* rowB,
                     size_t bytesB, const uint8_t* endB, int64_t startB, int64_t count, int64_t rows, int64_t* done)

@@ -104,7 +104,7 @@ void BuildTables(VMBuffer* buffer)
         std::memcpy(&word, buffer->m_code + position, 4);
         const uint32_t next = position + VM_InstructionLength(word);
         buffer->m_offsets[position / 4] = int32_t(k);
-        // A word whose operand would pass the end is refused by the verifier; never read past it.
+        // A word whose operand would run past the end is refused by the verifier; never read past it.
         static const uint8_t kNoOperand[8] = {};
         buffer->m_handlers[k] = HandlerFor(word, next <= length ? buffer->m_code + position + 4 : kNoOperand);
         position = next;

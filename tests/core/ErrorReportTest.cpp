@@ -279,6 +279,26 @@ TEST_F(ErrorReport, DialogOnlyWhenNeitherHeadlessNorNoErrors)
     }
 }
 
+// The report is in the output before the dialog opens: a run ended while the dialog is up (a quit
+// signal, a kill) still leaves its error behind.
+TEST_F(ErrorReport, TheErrorIsWrittenBeforeTheDialogOpens)
+{
+    static TErrStreamConsole* s_errors = nullptr;
+    static std::string s_writtenAtDialog;
+    TErrStreamConsole errors;
+    ConsoleRedirect redirect(g_ErrorConsole, &errors);
+    s_errors = &errors;
+    s_writtenAtDialog = "(no dialog)";
+    ErrorReport_Hooks().showErrorDialog = [](const ErrorDialogRecord&) {
+        s_writtenAtDialog = s_errors->GetText();
+        return 1;
+    };
+    ShowUnhandledError("fatal");
+    s_errors = nullptr;
+    EXPECT_EQ(s_writtenAtDialog, "ERROR!!! :: fatal\n");
+    EXPECT_EQ(errors.GetText(), "ERROR!!! :: fatal\n") << "written once";
+}
+
 TEST_F(ErrorReport, DialogTextUsesCrLfAndExpandsTabs)
 {
     struct LayoutCase {

@@ -191,7 +191,7 @@ TEST_F(FixedIndices, ObjectsAndRooms)
                       {2, 9, "the loss room places the loss controller"}};
     for (const auto& placement : placements) EXPECT_TRUE(places(placement.room, placement.object)) << placement.what;
     for (const auto& room : game.rooms)
-        for (const auto& instance : room.instances) EXPECT_LE(uint32_t(instance.id), game.general.lastInstanceId);
+        for (const auto& instance : room.instances) EXPECT_LE(uint32_t(instance.id), game.general.lastInstanceId.value_or(0));
 }
 
 TEST_F(FixedIndices, TheGameRunsAtSixtyWithAllFeaturesTheCursorAndItsAudioGroups)

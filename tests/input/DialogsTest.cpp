@@ -3,11 +3,13 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "../lib/FileTestSupport.h"
 #include "InputTestSupport.h"
@@ -21,6 +23,7 @@
 #include "lib/FileServices.h"
 #include "net/HttpRequestList.h"
 #include "platform/DialogScripted.h"
+#include "platform/QuitSignals.h"
 
 namespace {
 
@@ -272,6 +275,7 @@ protected:
         std::ofstream script(m_dir / "zenity");
         script << "#!/bin/sh\n"
                   "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$ZENITY_ARGS\"\n"
+                  "[ -z \"$ZENITY_WAIT\" ] || exec sleep 600\n"
                   "printf '%s' \"$ZENITY_ANSWER\"\n"
                   "exit \"$ZENITY_STATUS\"\n";
         script.close();
@@ -283,6 +287,7 @@ protected:
     void TearDown() override
     {
         setenv("PATH", m_oldPath.c_str(), 1);
+        unsetenv("ZENITY_WAIT");
         std::filesystem::remove_all(m_dir);
     }
     DialogAnswer Ask(const DialogRequest& request, const char* answer, int status)
@@ -352,6 +357,29 @@ TEST_F(ZenityStandIn, AnAsyncDialogIsPolledWithoutBlocking)
     DialogAnswer answer;
     while (!zenity->Poll(&answer)) usleep(1000);
     EXPECT_EQ(answer.text, "typed");
+}
+
+// A quit while a modal dialog waits on a zenity that never answers ends the wait, and the dialog's
+// program with it: the game cannot end while the dialog holds it. In a process of its own, since
+// a quit stays for the life of the process.
+TEST_F(ZenityStandIn, AQuitEndsAModalDialogAndItsProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    setenv("ZENITY_WAIT", "1", 1);
+    EXPECT_EXIT(
+        {
+            QuitSignals_Install();
+            std::thread quit([] {
+                usleep(300'000);
+                kill(getpid(), SIGTERM);
+            });
+            DialogRequest r;
+            r.kind = DialogKind::Message;
+            const DialogAnswer answer = Dialog_MakeZenity()->Run(r, nullptr);
+            quit.join();
+            _exit(!answer.ok && answer.note == "a quit was asked for, dialog cancelled\n" ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 } // namespace

@@ -114,13 +114,25 @@ const Case kCases[] = {
           EXPECT_EQ(F().keyReleased[160], 1);
       }),
       System(161, true), Frame(), Then([] { EXPECT_EQ(F().keyHeld[161], 0); })}},
-    {"a button pressed and released between updates reaches the frame as released only",
+    // Mended: the button-up kept no press, so a click shorter than a frame was lost.
+    {"a button pressed and released between updates is pressed and released, not held, as a key is",
      {Msg(ButtonDown(1, 3, 4)), Msg(ButtonUp(1, 3, 4)), Frame(), Then([] {
-          EXPECT_EQ(F().buttonPressed[0][0], 0);
+          EXPECT_EQ(F().buttonPressed[0][0], 1);
           EXPECT_EQ(F().buttonReleased[0][0], 1);
           EXPECT_EQ(F().buttonHeld[0][0], 0);
           EXPECT_EQ(F().lastButton[0], 1);
           EXPECT_EQ(F().button[0], 0);
+          EXPECT_EQ(Check("mouse_check_button_pressed", {1}), 1);
+          EXPECT_EQ(Check("mouse_check_button_released", {1}), 1);
+      }),
+      Frame(), Then([] {
+          EXPECT_EQ(F().buttonPressed[0][0], 0);
+          EXPECT_EQ(F().buttonReleased[0][0], 0);
+      }),
+      // A press that reached an earlier frame is not pressed again by its release.
+      Msg(ButtonDown(2, 3, 4)), Frame(), Msg(ButtonUp(2, 3, 4)), Frame(), Then([] {
+          EXPECT_EQ(F().buttonPressed[0][1], 0);
+          EXPECT_EQ(F().buttonReleased[0][1], 1);
       })}},
     {"a character at 1023 code points restarts the string from its last one",
      {Then([] {

@@ -249,6 +249,42 @@ TEST_F(SourcePolling, EachCaseOnePoll)
     EXPECT_TRUE(Get(State(), n_force_value).IsUndefined());
 }
 
+// A key or a button pressed and released between two frames is held in neither: it counts as down
+// in the frame it happened in, and in no later one. Key bindings alone are read in place; a mouse
+// binding beside one sends the key through the general path too.
+TEST_F(SourcePolling, ATapShorterThanAFrameIsDownInItsFrameOnly)
+{
+    constexpr double kRightButton = 2;
+    const Value mouse = GetGlobal(n___input_source_mouse);
+    const Value right = Run(twl_Script_input_binding_mouse_button, Real(kRightButton));
+    const struct {
+        const char* name;
+        std::function<void()> bind;
+        WindowMessage down, up;
+    } cases[] = {
+        {"a key, polled in place", [&] { Bind(Key(kKeyA), Empty()); Sources({KeyboardSource()}); }, KeyDown(kKeyA),
+         KeyUp(kKeyA)},
+        {"a key beside a mouse binding", [&] { Bind(right, Key(kKeyA)); Sources({KeyboardSource()}); },
+         KeyDown(kKeyA), KeyUp(kKeyA)},
+        {"the right button on the keyboard source", [&] { Bind(Key(kKeyA), right); Sources({KeyboardSource()}); },
+         ButtonDown(int(kRightButton), 5, 5), ButtonUp(int(kRightButton), 5, 5)},
+        {"the right button on the mouse source", [&] { Bind(right, Empty()); Sources({mouse}); },
+         ButtonDown(int(kRightButton), 5, 5), ButtonUp(int(kRightButton), 5, 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.bind();
+        Send(c.down);
+        Send(c.up);
+        IO_UpdateFrame();
+        Poll();
+        ExpectResult({1, 1, false, false, 0, 1});
+        IO_UpdateFrame();
+        Poll();
+        ExpectResult({0, 0, false, false, 0, 1});
+    }
+}
+
 TEST_F(SourcePolling, NothingWithoutAProfileAndAnUnsupportedBindingRaisesOutsideModesThreeAndFour)
 {
     Set(State(), n_value, Real(7));

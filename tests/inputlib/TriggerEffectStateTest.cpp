@@ -41,6 +41,11 @@ protected:
             {{n___mode_name, String(kind)}, {n___steam_get_state, Method(twl_Script_inputlib_test_effect_state)}});
     }
     static std::string Text(const Value& value) { return Call(f_string, nullptr, nullptr, value).ToText(); }
+    // A state's kind and text: the library's own states are 64-bit integers.
+    static std::string State(const Value& value)
+    {
+        return Call(f_typeof, nullptr, nullptr, value).ToText() + " " + Text(value);
+    }
 
     Value m_player;
 };
@@ -61,16 +66,18 @@ TEST_F(TriggerEffectState, EachTriggerReportsItsEffectsState)
     };
     const Value off = New(twl_Script___input_class_trigger_effect_off, Caller(), nullptr);
     const Case cases[] = {
-        {"no effect", false, Undefined(), Undefined(), false, 0, "0", "0"},
-        {"an off effect", false, off, off, false, 0, "0", "0"},
+        {"no effect", false, Undefined(), Undefined(), false, 0, "int64 0", "int64 0"},
+        {"an off effect", false, off, off, false, 0, "int64 0", "int64 0"},
         {"what the effect reads, with the gamepad and the trigger", false, ReadingEffect("feedback"),
-         ReadingEffect("weapon"), false, 0, "0 32775", "0 32776"},
+         ReadingEffect("weapon"), false, 0, "string 0 32775", "string 0 32776"},
         {"a refused effect, its own trigger only", false, ReadingEffect("feedback"), ReadingEffect("weapon"), true, 0,
-         "-1", "0 32776"},
-        {"paused, with effects", true, ReadingEffect("feedback"), ReadingEffect("weapon"), false, 0, "-1", "-1"},
-        {"paused, without", true, Undefined(), Undefined(), false, 0, "-1", "-1"},
-        {"0.9 is player 0", false, off, Undefined(), false, 0.9, "0", "0"},
-        {"no gamepad, before the pause", true, Undefined(), Undefined(), false, 3.9, "undefined", "undefined"},
+         "int64 -1", "string 0 32776"},
+        {"paused, with effects", true, ReadingEffect("feedback"), ReadingEffect("weapon"), false, 0, "int64 -1",
+         "int64 -1"},
+        {"paused, without", true, Undefined(), Undefined(), false, 0, "int64 -1", "int64 -1"},
+        {"0.9 is player 0", false, off, Undefined(), false, 0.9, "int64 0", "int64 0"},
+        {"no gamepad, before the pause", true, Undefined(), Undefined(), false, 3.9, "undefined undefined",
+         "undefined undefined"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -79,9 +86,9 @@ TEST_F(TriggerEffectState, EachTriggerReportsItsEffectsState)
         Set(player, n___trigger_effect_left, c.left);
         Set(player, n___trigger_effect_right, c.right);
         Set(player, n___trigger_intercepted_left, Bool(c.interceptedLeft));
-        EXPECT_EQ(Text(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderlb), Real(c.player))),
+        EXPECT_EQ(State(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderlb), Real(c.player))),
                   c.leftState);
-        EXPECT_EQ(Text(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderrb), Real(c.player))),
+        EXPECT_EQ(State(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderrb), Real(c.player))),
                   c.rightState);
         EXPECT_EQ(TakeGamepadLog(), Lines{});
     }
@@ -91,8 +98,8 @@ TEST_F(TriggerEffectState, EachTriggerReportsItsEffectsState)
     Run(twl_Script_input_trigger_effect_feedback, Real(gp_shoulderlb), Real(0.5), Real(1));
     TakeGamepadLog();
     Set(m_player, n___trigger_effect_right, Undefined());
-    EXPECT_EQ(Text(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderlb))), "-1");
-    EXPECT_EQ(Text(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderrb), Undefined())), "0");
+    EXPECT_EQ(State(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderlb))), "int64 -1");
+    EXPECT_EQ(State(Run(twl_Script_input_trigger_effect_get_state, Real(gp_shoulderrb), Undefined())), "int64 0");
 
     const std::pair<Value, std::string> refused[] = {
         {Real(-1), InputError("Invalid player index provided (-1)")},

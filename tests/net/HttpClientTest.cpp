@@ -1,6 +1,7 @@
 // The HTTP client against a server this test starts on 127.0.0.1: bodies and their buffers,
 // response headers, the eight workers and the waiting requests, method and accept types,
-// cookies, refused connections and refused inputs, progress, and stopping a stalled transfer.
+// cookies, refused connections and refused inputs, progress, and stopping a stalled transfer; and
+// an http URL naming port 443 opened secure, against Python servers on that port.
 
 #include "net/HttpClient.h"
 
@@ -17,7 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ScopedEnv.h"
 #include "HttpTestServer.h"
+#include "PythonPeer.h"
 #include "core/Console.h"
 #include "core/Convert.h"
 #include "core/RValue.h"
@@ -258,6 +261,55 @@ TEST_F(HttpClient, ProgressShowsWhileTheBodyArrivesAndAStalledTransferStopsPromp
     HttpRequestList_Free();
     EXPECT_EQ(HttpClient_RunningWorkers(), 0);
     EXPECT_EQ(g_pHttpHead, nullptr);
+}
+
+// The servers on port 443 (port443_server.py beside this file).
+std::vector<std::string> Port443Server(std::initializer_list<std::string> chain)
+{
+    std::vector<std::string> arguments{NET_TEST_FOLDER "/port443_server.py"};
+    arguments.insert(arguments.end(), chain.begin(), chain.end());
+    return arguments;
+}
+
+// http://host:443/ is opened over TLS, verified against the trusted CA: a TLS server on 443
+// answers it, and a server in the clear on 443 is never spoken to in the clear (the handshake
+// fails). Skipped, with the reason, where port 443 cannot be bound.
+TEST_F(HttpClient, AnHttpUrlOnPort443IsOpenedOverTls)
+{
+    TestCertificates certificates;
+    ASSERT_TRUE(certificates.Made()) << "openssl made no certificates";
+    ScopedEnv trust("SSL_CERT_FILE", certificates.Path("ca.pem").c_str());
+    {
+        PythonPeer secure(Port443Server({certificates.Path("ip")}));
+        if (secure.FirstLine().rfind("unbindable", 0) == 0)
+            GTEST_SKIP() << "port 443 cannot be bound here (" << secure.FirstLine()
+                         << "): the tests run as root to bind it";
+        ASSERT_EQ(secure.FirstLine(), "ready");
+        for (const char* url :
+             {"http://127.0.0.1:443/", "http://someone@127.0.0.1:443/path?query", "https://127.0.0.1/"}) {
+            SCOPED_TRACE(url);
+            const auto done = Completed(HTTP_Get(url, nullptr, nullptr, nullptr));
+            ASSERT_NE(done, nullptr);
+            EXPECT_EQ(Body(*done), "over tls") << m_debug.GetText();
+            EXPECT_EQ(done->m_httpStatus, 200);
+            EXPECT_FALSE(done->m_failed);
+            EXPECT_EQ(done->m_url, url) << "the request keeps the URL it was given";
+        }
+        // The certificate is checked: without the test CA among the trusted ones nothing is read.
+        ScopedEnv untrusted("SSL_CERT_FILE", nullptr);
+        const auto refused = Completed(HTTP_Get("http://127.0.0.1:443/", nullptr, nullptr, nullptr));
+        ASSERT_NE(refused, nullptr);
+        EXPECT_TRUE(refused->m_failed);
+        EXPECT_TRUE(refused->m_body.empty());
+    }
+    PythonPeer clear(Port443Server({}));
+    ASSERT_EQ(clear.FirstLine(), "ready");
+    const auto done = Completed(HTTP_Get("http://127.0.0.1:443/", nullptr, nullptr, nullptr));
+    ASSERT_NE(done, nullptr);
+    EXPECT_TRUE(done->m_failed);
+    EXPECT_EQ(done->m_httpStatus, 0);
+    EXPECT_TRUE(done->m_body.empty()) << "nothing was read in the clear";
+    EXPECT_NE(m_debug.GetText().find("SSL"), std::string::npos) << m_debug.GetText();
 }
 
 } // namespace

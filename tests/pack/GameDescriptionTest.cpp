@@ -211,6 +211,10 @@ TEST(GameDescription, RefusesObjectsAndRoomsItCannotWrite)
         {R"({"name": "x", "objects": [{}], "rooms": [{"instances": [{"objectIndex": 0}]}]})",
          "rooms[0].instances[0].id"},
         {R"({"name": "x", "rooms": [{"tiles": [{"xscale": null}]}]})", "rooms[0].tiles[0].xscale"},
+        // New instances would take the id of the one placed.
+        {R"({"name": "x", "lastInstanceId": 100001, "objects": [{}],
+             "rooms": [{"name": "rm", "instances": [{"objectIndex": 0, "id": 100002}]}]})",
+         "lastInstanceId: 100001 is below the id 100002 of an instance placed in room \"rm\""},
         // Beyond what a 32-bit real holds: it would turn into an infinity in the record.
         {R"({"name": "x", "rooms": [{"gravityY": 1e39}]})", "rooms[0].gravityY"},
         {R"({"name": "x", "objects": [{"density": -3.5e38}]})", "objects[0].density"},

@@ -361,7 +361,8 @@ TEST(PackedBytes, EveryWriterKeepsItsBytes)
         // names of the code entries they were packed against (CODE) and, unless game.json says
         // otherwise, sound on.
         {"game window_game", [] { return GameImage(kWindowGame); }, 631, 0x74FAE2FB16377378ull},
-        {"game builtin_groups", [] { return GameImage(kBuiltinGroups); }, 2944, 0xBFF5DCD9829278F7ull},
+        // Its description gives no lastInstanceId: the counter is its placed instance's id, 100001.
+        {"game builtin_groups", [] { return GameImage(kBuiltinGroups); }, 2944, 0x170BA55F2AEF749Aull},
         {"game with every key", [] { return GameImage(kEveryKey); }, 2939, 0xCFFD4138AA727636ull},
     };
     for (const Case& c : cases) {

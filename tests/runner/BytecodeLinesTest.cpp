@@ -10,6 +10,7 @@
 #include "Assembler.h"
 #include "DataFileWriter.h"
 #include "DebugInfoWriter.h"
+#include "RoomWriter.h"
 #include "runner/data/DebugInfo.h"
 #include "core/ErrorReport.h"
 #include "runner/data/Code.h"
@@ -160,3 +161,44 @@ TEST(BytecodeLineRecords, TheListingsLineTextsAndTheirRefusals)
 }
 
 } // namespace
+
+// The creation code of placed instances is named in the side file, in the order the debugger
+// reads it: room by room, the instances with an id and creation code. A name that is empty, past
+// the table's end, or at an offset outside the file, is none.
+TEST_F(BytecodeLines, CreationCodeNamesAreReadInRoomOrder)
+{
+    std::vector<PackRoom> rooms(3);
+    rooms[0].instances.resize(3);
+    rooms[0].instances[0].id = 100001;
+    rooms[0].instances[0].creationCode = 4;
+    rooms[0].instances[1].id = 100002; // no creation code
+    rooms[0].instances[2].id = 100003;
+    rooms[0].instances[2].creationCode = 5;
+    rooms[0].creationCodeNames = {"cc_first", "", "cc_third"};
+    rooms[1].present = false;
+    rooms[1].instances.resize(1);
+    rooms[1].instances[0].creationCode = 6;
+    rooms[2].instances.resize(1);
+    rooms[2].instances[0].id = 100004;
+    rooms[2].instances[0].creationCode = 7;
+    rooms[2].creationCodeNames = {""};
+    const std::vector<std::string> names = Pack_CreationCodeNames(rooms);
+    EXPECT_EQ(names, (std::vector<std::string>{"cc_first", "cc_third", ""}));
+    const std::vector<uint8_t> side = Pack_BuildBytecodeDebugInfo({}, names);
+    ASSERT_FALSE(side.empty()) << "names alone make a side file";
+    std::string error;
+    ASSERT_TRUE(DebugInfo_Load(side, &error)) << error;
+    EXPECT_STREQ(DebugInfo_CreationCodeName(0), "cc_first");
+    EXPECT_STREQ(DebugInfo_CreationCodeName(1), "cc_third");
+    EXPECT_EQ(DebugInfo_CreationCodeName(2), nullptr) << "an empty name";
+    EXPECT_EQ(DebugInfo_CreationCodeName(3), nullptr) << "past the table";
+    EXPECT_EQ(DebugInfo_GetForCode(0), nullptr) << "and no line tables";
+
+    PackDebugInfo input;
+    input.instanceWords = {0, 0xFFFFFF00u};
+    DataFileWriter file;
+    Pack_WriteDebugInfo(file, input);
+    ASSERT_TRUE(DebugInfo_Load(file.Finish(), &error)) << error;
+    EXPECT_EQ(DebugInfo_CreationCodeName(0), nullptr);
+    EXPECT_EQ(DebugInfo_CreationCodeName(1), nullptr) << "outside the file";
+}

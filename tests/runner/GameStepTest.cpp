@@ -150,7 +150,7 @@ TEST_F(GameStep, SequenceDrivenSpriteMovesItsHeadAndEndsAtTheWrap)
         out->frameKeyCount = 4;
         return true;
     };
-    services.wrapHead = [](int32_t, float* head) {
+    services.wrapHead = [](int32_t, float* head, float*) {
         if (*head < 4.0f) return false;
         *head -= 4.0f;
         return true;
@@ -173,6 +173,61 @@ TEST_F(GameStep, SequenceDrivenSpriteMovesItsHeadAndEndsAtTheWrap)
     // Only the step dispatches crossed events, not the jump.
     ASSERT_EQ(s_crossed.size(), 1u);
     EXPECT_FLOAT_EQ(s_crossed[0].first, 3.0f);
+}
+
+// The wrap is told the way the head runs, which a negative image_speed or playback speed
+// reverses; where it turns the direction, the speed factor turns so that the head runs that way.
+TEST_F(GameStep, TheWrapSeesTheWayTheHeadRunsAndATurnTurnsTheSpeedFactor)
+{
+    g_GeneralInfo.majorVersion = 2;
+    s_sprite.frameCount = 4;
+    static float s_playbackSpeed;
+    static float s_told;
+    AnimationSequenceServices& services = Animation_SequenceServices();
+    services.facts = [](int32_t, SpriteSequenceFacts* out) {
+        out->playbackSpeed = s_playbackSpeed;
+        return true;
+    };
+    // A ping-pong of length 4: reflected off either end, the direction set by the pass.
+    services.wrapHead = [](int32_t, float* head, float* direction) {
+        s_told = *direction;
+        if (*head < 0.0f) {
+            *head = -*head;
+            *direction = 1.0f;
+        } else if (*head >= 4.0f) {
+            *head = 8.0f - *head;
+            *direction = -1.0f;
+        }
+        return false;
+    };
+    struct Case {
+        const char* name;
+        float playbackSpeed, imageSpeed, factor, head;
+        float told, nextHead, nextFactor;
+    };
+    const Case cases[] = {
+        {"forward, inside", 1.0f, 1.0f, 1.0f, 1.0f, 1.0f, 2.0f, 1.0f},
+        {"forward, off the end: turned", 1.0f, 1.0f, 1.0f, 3.5f, 1.0f, 3.5f, -1.0f},
+        {"turned, now running back", 1.0f, 1.0f, -1.0f, 3.5f, -1.0f, 2.5f, -1.0f},
+        {"a negative image_speed runs back", 1.0f, -1.0f, 1.0f, 2.0f, -1.0f, 1.0f, 1.0f},
+        {"and turns off the start to run forward", 1.0f, -1.0f, 1.0f, 0.5f, -1.0f, 0.5f, -1.0f},
+        {"a negative playback speed the same", -1.0f, 1.0f, 1.0f, 0.5f, -1.0f, 0.5f, -1.0f},
+        {"both negative run forward", -1.0f, -1.0f, 1.0f, 1.0f, 1.0f, 2.0f, 1.0f},
+    };
+    AddObject(0);
+    CInstance* instance = MakeInstance(0, 100001);
+    instance->m_spriteIndex = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s_playbackSpeed = c.playbackSpeed;
+        instance->m_imageSpeed = c.imageSpeed;
+        instance->m_sequenceSpeed = c.factor;
+        instance->m_sequenceHead = c.head;
+        instance->UpdateAnimation();
+        EXPECT_FLOAT_EQ(s_told, c.told);
+        EXPECT_FLOAT_EQ(instance->m_sequenceHead, c.nextHead);
+        EXPECT_FLOAT_EQ(instance->m_sequenceSpeed, c.nextFactor);
+    }
 }
 
 TEST_F(GameStep, LegacyDepthQueueKeepsArrivalOrderAndPutsMovedInstancesLast)

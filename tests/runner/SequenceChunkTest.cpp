@@ -92,8 +92,10 @@ TEST_F(SequenceChunk, RoomsAndSpritesGetTheirSequences)
     EXPECT_FALSE(services.facts(1, &facts)) << "a sprite without a sequence";
     EXPECT_FLOAT_EQ(services.frameAtHead(0, 2.0f), 1.5f);
     float head = 5.0f;
-    EXPECT_FALSE(services.wrapHead(0, &head));
+    float direction = -1.0f;
+    EXPECT_FALSE(services.wrapHead(0, &head, &direction));
     EXPECT_EQ(head, 1.0f) << "the sprite's sequence loops";
+    EXPECT_EQ(direction, -1.0f) << "a loop keeps its direction";
 
     FreeGameData();
     EXPECT_EQ(Sequence_Count(), 0);

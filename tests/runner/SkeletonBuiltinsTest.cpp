@@ -1,6 +1,6 @@
 // The skeleton built-ins through the function table: what they answer for an instance without
-// skeleton state, animation positions that wrap, event frames that never come, and the refusals
-// of skins, attachments and sprite lists.
+// skeleton state, animation positions that wrap, event frames that never come, the refusals of
+// skins, attachments and sprite lists, and point attachments in the slot data.
 
 #include <cmath>
 #include <string>
@@ -13,6 +13,7 @@
 #include "core/Error.h"
 #include "draw/DrawBuiltins.h"
 #include "lib/DsTable.h"
+#include "skeleton/SkeletonInstance.h"
 
 namespace {
 
@@ -82,7 +83,8 @@ TEST_F(SkeletonBuiltins, DefaultsWithoutSkeletonState)
         {"skeleton_skin_set", {V::String("default")}, minusOne},
         {"skeleton_skin_get", {}, none},
         // The argument is checked before self's state is looked at.
-        {"skeleton_skin_create", {V::String("mix"), V::String("not an array")},
+        {"skeleton_skin_create",
+         {V::String("mix"), V::String("not an array")},
          "error: skeleton_skin_create argument 2 incorrect type"},
         {"skeleton_attachment_set", {slot, V::String("body")}, minusOne},
         {"skeleton_attachment_get", {slot}, none},
@@ -156,7 +158,8 @@ TEST_F(SkeletonBuiltins, RefusalsNameWhatWasWrong)
         std::string begins;
     } cases[] = {
         {"skeleton_skin_create", {V::String("x"), V::Real(5)}, "error: skeleton_skin_create argument 2 incorrect type"},
-        {"skeleton_skin_create", {V::String("x"), array},
+        {"skeleton_skin_create",
+         {V::String("x"), array},
          "error: skeleton_skin_create argument 2 [array element 2] incorrect type"},
         {"skeleton_bone_list", {V::Real(bitmap), V::Real(list)}, "error: skeleton_bone_list: Sprite is not a Skeleton"},
         {"skeleton_attachment_create",
@@ -191,12 +194,50 @@ TEST_F(SkeletonBuiltins, DrawingAnotherInstancesSkeletonReportsWhatIsMissing)
     };
     for (const auto& c : cases) {
         console.Clear();
-        EXPECT_EQ(Ask("draw_skeleton_instance", {V::Real(c.id), V::String("walk"), V::String("default"), V::Real(0)},
-                      walker),
-                  DescribeValue(V::Real(-1).get()));
+        EXPECT_EQ(
+            Ask("draw_skeleton_instance", {V::Real(c.id), V::String("walk"), V::String("default"), V::Real(0)}, walker),
+            DescribeValue(V::Real(-1).get()));
         EXPECT_EQ(console.GetText(), c.line) << c.id;
     }
     g_DebugConsole = saved;
+}
+
+TEST_F(SkeletonBuiltins, PointAttachmentsReportWhereTheyLieInTheSlotData)
+{
+    // The muzzle point sits 3 along and 1 across the arm, which a transform constraint turns to
+    // the aim bone's 30 degrees; the instance stands at (50, 40), y down.
+    CInstance* gunner = Place(AddSkeleton(R"({"bones":[{"name":"root"},{"name":"aim","parent":"root","rotation":30},
+        {"name":"arm","parent":"root","x":10}],
+        "slots":[{"name":"muzzle","bone":"arm","attachment":"tip"},{"name":"empty","bone":"root"}],
+        "skins":[{"name":"default","attachments":{"muzzle":{"tip":{"type":"point","x":3,"y":1,"rotation":45}}}}],
+        "transform":[{"name":"aiming","bones":["arm"],"target":"aim","mixX":0,"mixScaleX":0,"mixShearY":0}]})",
+                                          SpriteBox{0, 0, 19, 19}, 10));
+    CSkeletonInstance* state = gunner->GetSkeletonInstance();
+    ASSERT_NE(state, nullptr);
+    state->Update(0, 50, 40, 1, 1, 0, nullptr, nullptr);
+    std::vector<V> noArgs;
+    const double list = CallBuiltinByName("ds_list_create", noArgs).get()->val;
+    EXPECT_EQ(Ask("skeleton_slot_data_instance", {V::Real(list)}, gunner), DescribeValue(V::Real(1).get()));
+    auto field = [&](int32_t slot, const char* key) {
+        std::vector<V> at{V::Real(list), V::Real(slot)};
+        V map = CallBuiltinByName("ds_list_find_value", at);
+        std::vector<V> find{map, V::String(key)};
+        return CallBuiltinByName("ds_map_find_value", find);
+    };
+    const float c = std::cos(30 * float(M_PI) / 180), s = std::sin(30 * float(M_PI) / 180);
+    const struct {
+        const char* key;
+        double value;
+    } rows[] = {{"worldX", 60 + 3 * c - 1 * s}, {"worldY", 40 - (3 * s + 1 * c)}, {"worldAngle", -75}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.key);
+        const V value = field(0, row.key);
+        ASSERT_EQ(value.get()->Kind(), VALUE_REAL);
+        EXPECT_NEAR(value.get()->val, row.value, 1e-3);
+    }
+    EXPECT_EQ(DescribeValue(field(0, "attachment").get()), DescribeValue(V::String("tip").get()));
+    // A slot without a point has no position to give.
+    EXPECT_EQ(field(1, "worldX").get()->Kind(), VALUE_UNDEFINED);
 }
 
 } // namespace

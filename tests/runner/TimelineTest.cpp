@@ -248,7 +248,7 @@ TEST_F(Timelines, MalformedChunksAreRefusedWhole)
         Body body;
     } cases[] = {
         {"more timelines than the chunk holds", "a count of 1000 at", [](ChunkWriter& c) { c.U32(1000); }},
-        {"a record outside the image", "pass the end of the data file",
+        {"a record outside the image", "past the end of the data file",
          [](ChunkWriter& c) {
              c.U32(1);
              c.U32(kBeyond);
@@ -264,7 +264,7 @@ TEST_F(Timelines, MalformedChunksAreRefusedWhole)
          [](ChunkWriter& c) {
              WriteOneRecord(c, 2, {{5, 0}, {5, 0}});
          }},
-        {"an event body outside the image", "pass the end of the data file",
+        {"an event body outside the image", "past the end of the data file",
          [](ChunkWriter& c) {
              WriteOneRecord(c, 1, {{5, kBeyond}});
          }},

@@ -222,11 +222,16 @@ TEST_F(SequenceDraw, ATextTrackDrawsItsKeysTextInItsBox)
 {
     static std::vector<std::string> texts;
     static SequenceText last;
+    static int ended;
     texts.clear();
-    SequenceDraw_Services().drawText = [](const SequenceText& t) {
+    ended = 0;
+    SequenceDrawServices& services = SequenceDraw_Services();
+    services.layOutText = [](const SequenceText& t, int32_t*, int32_t*) {
         texts.push_back(t.text);
         last = t;
     };
+    services.drawTextLines = [] {};
+    services.endText = [] { ++ended; };
     CSequence* s = MakeSequence(20.0f);
     CSequenceBaseTrack* track = SequenceTrack_Create(TRACK_TEXT);
     for (float frame : {0.0f, 10.0f}) {
@@ -256,6 +261,85 @@ TEST_F(SequenceDraw, ATextTrackDrawsItsKeysTextInItsBox)
     EXPECT_EQ(last.boxHeight, 20.0f);
     EXPECT_EQ(last.colour, 0x00FF007Fu) << "red halved, green none, blue kept";
     EXPECT_EQ(last.alpha, 1.0f) << "clamped";
+    EXPECT_EQ(ended, 1);
+}
+
+// A clipping text that does not fit its frame is drawn only where the frame is marked in the
+// stencil: the frame marked (colour and depth writes off, alpha test on), the lines drawn where it
+// is marked without changing the mark, the mark cleared; every state then as before. A text that
+// fits within two pixels, or one that does not clip, draws its lines alone.
+TEST_F(SequenceDraw, AClippedTextIsDrawnOnlyInsideItsFrameWhenItDoesNotFit)
+{
+    struct Call {
+        std::string what;
+        uint32_t ref, enable, func, pass, colour, depth, alphaTest, alphaRef, alphaFunc;
+        bool operator==(const Call&) const = default;
+    };
+    static std::vector<Call> calls;
+    static int32_t s_width, s_height;
+    const auto record = [](const char* what) {
+        const RenderStateManager& r = g_RenderStateManager;
+        calls.push_back({what, r.GetRenderState(30), r.GetRenderState(25), r.GetRenderState(29), r.GetRenderState(28),
+                         r.GetRenderState(24), r.GetRenderState(4), r.GetRenderState(5), r.GetRenderState(10),
+                         r.GetRenderState(11)});
+    };
+    static void (*s_record)(const char*) = +record;
+    SequenceDrawServices& services = SequenceDraw_Services();
+    services.layOutText = [](const SequenceText&, int32_t* width, int32_t* height) {
+        *width = s_width;
+        *height = s_height;
+    };
+    services.drawTextLines = [] { s_record("lines"); };
+    services.endText = [] { s_record("end"); };
+    services.drawBox = [](float width, float height) {
+        EXPECT_EQ(width, 40.0f);
+        EXPECT_EQ(height, 20.0f);
+        s_record("box");
+    };
+    CSequence* s = MakeSequence(20.0f);
+    CSequenceBaseTrack* track = SequenceTrack_Create(TRACK_TEXT);
+    auto* key = new CTextTrackKey();
+    key->m_text = "a text too wide";
+    auto map = OneKey(key);
+    ASSERT_TRUE(track->GetKeyframeStore()->AddKeyframe(0.0f, 20.0f, false, false, map));
+    s->AddTrack(track);
+    Play(s, 5.0f);
+    m_instance->m_firstNode->m_kind.frameSizeX = 40.0f;
+    m_instance->m_firstNode->m_kind.frameSizeY = 20.0f;
+
+    const RenderStateManager& r = g_RenderStateManager;
+    const uint32_t colour = r.GetRenderState(24), depth = r.GetRenderState(4);
+    const Call before{
+        "end", r.GetRenderState(30), r.GetRenderState(25), r.GetRenderState(29), r.GetRenderState(28), colour,
+        depth, r.GetRenderState(5),  r.GetRenderState(10), r.GetRenderState(11)};
+    ASSERT_EQ(before.alphaTest, 0u);
+    Call lines = before;
+    lines.what = "lines";
+    // ref, enable, func, pass, colour, depth, alpha test, alpha ref, alpha func
+    const Call mark{"box", 1, 1, 5, 3, 0, 0, 1, 0, 5};
+    const Call inside{"lines", 1, 1, 4, 1, colour, depth, 0, before.alphaRef, before.alphaFunc};
+    const Call clear{"box", 1, 1, 3, 2, 0, 0, 1, 0, 5};
+    struct Case {
+        const char* name;
+        bool clip;
+        int32_t width, height;
+        std::vector<Call> calls;
+    };
+    const Case cases[] = {
+        {"too wide", true, 43, 20, {mark, inside, clear, before}},
+        {"too tall", true, 40, 23, {mark, inside, clear, before}},
+        {"fits within two pixels", true, 42, 22, {lines, before}},
+        {"too wide, not clipping", false, 60, 60, {lines, before}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        key->m_clip = c.clip;
+        s_width = c.width;
+        s_height = c.height;
+        calls.clear();
+        Draw();
+        EXPECT_EQ(calls, c.calls);
+    }
 }
 
 TEST_F(SequenceDraw, NestedClipMasksDrawTheSubjectInsideBoth)

@@ -84,7 +84,8 @@ void DumpKey(std::ostringstream& out, const CTrackKeyBase* key)
     case KeyDataKind::Text: {
         const auto* k = static_cast<const CTextTrackKey*>(key);
         out << "text " << (k->m_hasText ? "\"" + k->m_text + "\"" : "-") << " wrap " << k->m_wrap << " align "
-            << (k->m_alignment & 0xFF) << "," << (k->m_alignment >> 8) << " font " << k->m_fontIndex;
+            << (k->m_alignment & 0xFF) << "," << (k->m_alignment >> 8) << " font " << k->m_fontIndex
+            << (k->m_clip ? " clip" : "");
         break;
     }
     }

@@ -141,6 +141,9 @@ TEST_F(SequenceLoad, EveryModelAndKeyKindRoundTrips)
     text.text = "Hi";
     text.word = 2;
     text.alignment = 0x0201;
+    // Clipped to its frame: a bit of the alignment word that leaves the alignments as they are.
+    PackSequenceKey clipped = text;
+    clipped.clip = true;
 
     PackSequenceTrack graphic = Track("GraphicTrack", "sprite", {Keyframe(0, 30, {Key(0, 5)})});
     graphic.subTracks = {realTrack, colourTrack};
@@ -157,7 +160,7 @@ TEST_F(SequenceLoad, EveryModelAndKeyKindRoundTrips)
                 Track("SequenceTrack", "nested", {Keyframe(0, 1, {Key(0, 0)})}),
                 Track("SpriteFramesTrack", "frames", {Keyframe(0, 1, {Key(0, 2)}, false, true)}),
                 Track("InstanceTrack", "instance", {Keyframe(0, 1, {Key(0, 9)})}),
-                Track("TextTrack", "text", {Keyframe(0, 1, {text})})};
+                Track("TextTrack", "text", {Keyframe(0, 1, {text}), Keyframe(1, 1, {clipped})})};
     // Another prefix before the model name still names the model.
     s.tracks.back().model = "XYTextTrack";
 
@@ -177,6 +180,7 @@ TEST_F(SequenceLoad, EveryModelAndKeyKindRoundTrips)
     key 20 len 0: {ch0 moment "abs"} {ch1 moment -}
   track 13 type 17 text sub 0 traits 0
     key 0 len 1: {ch0 text "Hi" wrap 0 align 1,2 font 6}
+    key 1 len 1: {ch0 text "Hi" wrap 0 align 1,2 font 6 clip}
   track 12 type 14 instance sub 0 traits 0
     key 0 len 1: {ch0 instance 9}
   track 11 type 13 frames sub 0 traits 0

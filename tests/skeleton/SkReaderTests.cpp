@@ -154,6 +154,33 @@ TEST(SkReader, EveryIndexIsCheckedAtLoad)
         {"{" + bones + "," + slots + "," + skin(R"({"type":"linkedmesh","parent":"none"})") + "}",
          "Linked mesh parent not found"},
         {"{" + bones + R"(,"slots":[{"name":"a","bone":"root","color":"zz"}]})", "Invalid slot color"},
+        {"{" + bones + R"(,"transform":[{"name":"t","bones":["leg"],"target":"root"}]})",
+         "Transform constraint bone not found: leg"},
+        {"{" + bones + R"(,"transform":[{"name":"t","bones":[],"target":"root"}]})", "has no bones"},
+        {"{" + bones + R"(,"transform":[{"name":"t","bones":["arm"],"target":"arm"}]})", "targets its own bone"},
+        {"{" + bones + R"(,"transform":[{"name":"t","bones":["arm","arm"],"target":"root"}]})", "names a bone twice"},
+        {"{" + bones + R"(,"transform":[{"name":"t","bones":["arm"],"target":"root"},
+                               {"name":"t","bones":["arm"],"target":"root"}]})",
+         "Transform constraint name repeated: t"},
+        {"{" + bones + "," + slots + R"(,"path":[{"name":"p","bones":["arm"],"target":"c"}]})",
+         "Path target slot not found: c"},
+        {"{" + bones + "," + slots + R"(,"path":[{"name":"p","bones":["arm"],"target":"a","spacingMode":"wide"}]})",
+         "Unknown spacingMode: wide"},
+        {"{" + bones + "," + slots + "," + skin(R"({"type":"path","vertexCount":4,"vertices":[0,0,1,0,1,1,0,1]})") +
+             "}",
+         "invalid vertex count"},
+        {"{" + bones + "," + slots + "," +
+             skin(R"({"type":"path","constantSpeed":false,"vertexCount":6,"vertices":[0,0,1,0,2,0,3,0,4,0,5,0]})") +
+             "}",
+         "0 curve lengths for 2 points"},
+        {"{" + bones + "," + slots + "," +
+             skin(R"({"type":"path","vertexCount":6,"lengths":[3,1],"vertices":[0,0,1,0,2,0,3,0,4,0,5,0]})") + "}",
+         "curve lengths must grow"},
+        {"{" + bones + "," + slots + R"(,"animations":{"x":{"transform":{"t":[{"time":0}]}}}})",
+         "Animation transform constraint not found: t"},
+        {"{" + bones + "," + slots + R"(,"path":[{"name":"p","bones":["arm"],"target":"a"}],
+             "animations":{"x":{"path":{"p":{"twist":[{"time":0}]}}}}})",
+         "Unknown path constraint timeline: twist"},
     };
     for (const auto& row : rows) {
         SkJsonReader reader(nullptr);
@@ -162,19 +189,101 @@ TEST(SkReader, EveryIndexIsCheckedAtLoad)
     }
 }
 
-TEST(SkReader, DrawOrderOffsetsAndUnappliedParts)
+TEST(SkReader, DrawOrderOffsets)
 {
     SkJsonReader reader(nullptr);
     auto data = reader.Read(R"({"bones":[{"name":"root"}],
         "slots":[{"name":"a","bone":"root"},{"name":"b","bone":"root"},{"name":"c","bone":"root"}],
-        "transform":[{"name":"t"}],
         "animations":{"x":{"drawOrder":[{"time":0.5,"offsets":[{"slot":"a","offset":2}]},{"time":1}]}}})");
     ASSERT_NE(data, nullptr) << reader.Error();
     const SkTimeline* t = data->animations[0]->FindKind(SkTimelineKind::DrawOrder);
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->orders[0], (std::vector<int32_t>{1, 2, 0}));
     EXPECT_TRUE(t->orders[1].empty());
-    EXPECT_EQ(reader.Unapplied(), (std::vector<std::string>{"transform constraints"}));
+}
+
+TEST(SkReader, ConstraintsPathsAndPoints)
+{
+    SkJsonReader reader(nullptr);
+    auto data = reader.Read(R"({"bones":[{"name":"root"},{"name":"a","parent":"root"},{"name":"b","parent":"a"}],
+        "slots":[{"name":"rail","bone":"root","attachment":"rail"},{"name":"hand","bone":"b","attachment":"tip"}],
+        "transform":[{"name":"t","order":2,"bones":["b"],"target":"root","local":true,"relative":true,
+                      "rotation":5,"x":1,"y":2,"scaleX":0.5,"scaleY":0.25,"shearY":3,"mixRotate":0.5,"mixX":0.25,
+                      "mixScaleX":0.75,"mixShearY":0}],
+        "path":[{"name":"p","order":1,"bones":["a","b"],"target":"rail","positionMode":"fixed",
+                 "spacingMode":"proportional","rotateMode":"chainScale","rotation":9,"position":4,"spacing":0.5,
+                 "mixY":0.5}],
+        "skins":[{"name":"default","attachments":{
+            "rail":{"rail":{"type":"path","closed":true,"constantSpeed":false,"vertexCount":3,"lengths":[7],
+                            "vertices":[0,0,1,1,2,2]}},
+            "hand":{"tip":{"type":"point","x":4,"y":-1,"rotation":15}}}}]})");
+    ASSERT_NE(data, nullptr) << reader.Error();
+    ASSERT_EQ(data->transforms.size(), 1u);
+    const SkTransformData& t = data->transforms[0];
+    EXPECT_EQ(t.order, 2);
+    EXPECT_EQ(t.bones, (std::vector<int32_t>{2}));
+    EXPECT_EQ(t.target, 0);
+    EXPECT_TRUE(t.local && t.relative);
+    EXPECT_EQ(t.offsetRotation, 5);
+    EXPECT_EQ(t.offsetY, 2);
+    EXPECT_EQ(t.offsetScaleY, 0.25f);
+    EXPECT_EQ(t.offsetShearY, 3);
+    EXPECT_EQ(t.mixY, 0.25f); // mixX's when missing
+    EXPECT_EQ(t.mixScaleY, 0.75f);
+    EXPECT_EQ(t.mixShearY, 0);
+    ASSERT_EQ(data->paths.size(), 1u);
+    const SkPathData& p = data->paths[0];
+    EXPECT_EQ(p.target, 0);
+    EXPECT_EQ(p.positionMode, SkPositionMode::Fixed);
+    EXPECT_EQ(p.spacingMode, SkSpacingMode::Proportional);
+    EXPECT_EQ(p.rotateMode, SkRotateMode::ChainScale);
+    EXPECT_EQ(p.offsetRotation, 9);
+    EXPECT_EQ(p.position, 4);
+    EXPECT_EQ(p.spacing, 0.5f);
+    EXPECT_EQ(p.mixX, 1);
+    EXPECT_EQ(p.mixY, 0.5f);
+    const SkAttachment* rail = data->defaultSkin->Find(0, "rail");
+    ASSERT_NE(rail, nullptr);
+    EXPECT_EQ(rail->kind, SkAttachmentKind::Path);
+    EXPECT_TRUE(rail->closed);
+    EXPECT_FALSE(rail->constantSpeed);
+    EXPECT_EQ(rail->worldVerticesLength, 6);
+    EXPECT_EQ(rail->lengths, (std::vector<float>{7}));
+    const SkAttachment* tip = data->defaultSkin->Find(1, "tip");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_EQ(tip->kind, SkAttachmentKind::Point);
+    EXPECT_EQ(tip->x, 4);
+    EXPECT_EQ(tip->y, -1);
+    EXPECT_EQ(tip->rotation, 15);
+    // The path (order 1) before the transform (order 2), each after the bones it reads; b is
+    // set by the path, so the transform reads it without a step of its own.
+    std::vector<std::pair<SkStepKind, int32_t>> steps;
+    for (const SkUpdateStep& step : data->updateOrder) steps.emplace_back(step.kind, step.index);
+    EXPECT_EQ(steps, (std::vector<std::pair<SkStepKind, int32_t>>{{SkStepKind::Bone, 0},
+                                                                  {SkStepKind::Bone, 1},
+                                                                  {SkStepKind::Bone, 2},
+                                                                  {SkStepKind::Path, 0},
+                                                                  {SkStepKind::Transform, 0}}));
+}
+
+TEST(SkReader, SevenValueCurvesKeepTheNextKey)
+{
+    // Two colours a key: seven values, each with its four curve numbers.
+    std::string curve;
+    for (int i = 0; i < 28; ++i) curve += (i ? "," : "") + std::to_string(i % 4 == 0 || i % 4 == 2 ? 0.5 : 0.25);
+    SkJsonReader reader(nullptr);
+    auto data = reader.Read((R"({"bones":[{"name":"root"}],"slots":[{"name":"a","bone":"root","dark":"000000"}],
+        "animations":{"x":{"slots":{"a":{"rgba2":[
+            {"time":0,"light":"ffffffff","dark":"000000","curve":[)" +
+                             curve + R"(]},
+            {"time":1,"light":"00000000","dark":"ffffff"}]}}}}})")
+                                .c_str());
+    ASSERT_NE(data, nullptr) << reader.Error();
+    const SkTimeline& t = data->animations[0]->timelines[0];
+    ASSERT_EQ(t.keys.size(), 2u);
+    EXPECT_EQ(t.keys[1].time, 1);
+    for (int v = 0; v < 7; ++v) EXPECT_EQ(t.keys[1].values[v], v < 4 ? 0 : 1) << v;
+    EXPECT_EQ(t.keys[0].bezier[27], 0.25f);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // Skeleton sprites and their instances on the recording device: the record block from the
 // packer's writer read back, its pages and their images, paths, frame steps, mixes, slot
-// colours, shared bone data, collisions and drawing through the batch.
+// colours, shared bone data, collisions, drawing through the batch, and a skeleton with every
+// constraint kind posed and drawn for 600 frames.
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "SkeletonWriter.h"
 #include "TextureTestSupport.h"
 #include "core/Console.h"
+#include "core/DebugMemory.h"
 #include "gfx/NativeShader.h"
 #include "gfx/VertexBatch.h"
 #include "lib/DsList.h"
@@ -491,6 +494,62 @@ TEST_F(SkeletonSpriteTest, DrawingWritesTheRegionsThroughTheBatch)
     EXPECT_EQ(g_VertexBatch.requests - before, 2u);
     EXPECT_EQ(g_VertexBatch.count, 6u);
     EXPECT_EQ(g_VertexBatch.texture, TexturePage_GetTexture(Skeleton()->GetAtlasTexture(1)));
+}
+
+// IK, transform constraints in world and local form, and a path constraint over a closed,
+// weighted and deformed path, all keyed by one animation, with a point and a bounding box.
+constexpr const char* kEveryConstraint = R"({"bones":[{"name":"root"},{"name":"hip","parent":"root","y":10},
+    {"name":"upper","parent":"hip","rotation":90,"length":8},{"name":"lower","parent":"upper","x":8,"length":8},
+    {"name":"aim","parent":"root","x":12,"y":4},{"name":"gun","parent":"root","x":-6},
+    {"name":"lead","parent":"root","rotation":30,"scaleX":1.25},{"name":"tail1","parent":"hip","length":5},
+    {"name":"tail2","parent":"tail1","x":5,"length":5},{"name":"tail3","parent":"tail2","x":5,"length":5}],
+  "slots":[{"name":"body","bone":"hip","attachment":"body"},{"name":"rail","bone":"root","attachment":"rail"},
+    {"name":"muzzle","bone":"gun","attachment":"tip"},{"name":"box","bone":"lower","attachment":"box"}],
+  "ik":[{"name":"arm","order":2,"bones":["upper","lower"],"target":"aim"}],
+  "transform":[{"name":"world","bones":["gun"],"target":"aim","rotation":15,"shearY":5},
+    {"name":"local","order":1,"bones":["lower"],"target":"lead","local":true,"relative":true,"mixRotate":0.5}],
+  "path":[{"name":"tail","order":3,"bones":["tail1","tail2","tail3"],"target":"rail","rotateMode":"chainScale",
+    "spacingMode":"proportional","spacing":1}],
+  "skins":[{"name":"default","attachments":{"body":{"body":{"width":8,"height":8}},
+    "rail":{"rail":{"type":"path","closed":true,"vertexCount":6,
+      "vertices":[1,0,-10,-4,1, 1,1,-10,0,1, 1,0,-10,4,1, 1,1,10,4,1, 1,0,10,0,1, 1,1,10,-4,1]}},
+    "muzzle":{"tip":{"type":"point","x":2,"rotation":10}},
+    "box":{"box":{"type":"boundingbox","vertexCount":3,"vertices":[0,0,10,0,0,10]}}}}],
+  "animations":{"all":{
+    "bones":{"aim":{"translate":[{"time":0},{"time":1,"x":-8,"y":6}]},"lead":{"rotate":[{"time":0},{"time":1,"value":90}]}},
+    "ik":{"arm":[{"time":0,"mix":0},{"time":1,"mix":1}]},
+    "transform":{"world":[{"time":0,"mixRotate":0},{"time":1}],"local":[{"time":0.5,"mixX":0.25}]},
+    "path":{"tail":{"position":[{"time":0},{"time":1,"value":2}],"spacing":[{"time":0,"value":0.5},{"time":1,"value":1.5}],
+      "mix":[{"time":0,"mixRotate":0.5},{"time":1,"mixRotate":1,"mixX":0.5}]}},
+    "deform":{"default":{"rail":{"rail":[{"time":0},{"time":1,"vertices":[0,1,0,2,0,3,0,-3,0,-2,0,-1]}]}}}}}})";
+
+TEST_F(SkeletonSpriteTest, EveryConstraintKindFor600FramesInBoundedMemory)
+{
+    CSkeletonSprite body;
+    ASSERT_TRUE(body.LoadTexts(kAtlas, std::strlen(kAtlas), kEveryConstraint, "")) << body.Error();
+    CSkeletonInstance state(&body);
+    ASSERT_NE(state.Skeleton(), nullptr);
+    state.SetAnimation("all", true, nullptr);
+    int64_t settled = 0, inUse = 0, free = 0, peak = 0;
+    for (int frame = 0; frame < 600; ++frame) {
+        // Mirrored and turned every so often, so that reflected worlds take their turn.
+        const float xscale = (frame / 100) % 2 ? -1.0f : 1.0f;
+        state.Update(float(frame), 32 + float(frame % 7), 24, xscale, 1, float(frame % 90), nullptr, nullptr);
+        SkeletonRender_Render(body, *state.Skeleton(), 0xFFFFFF, 1);
+        GR_VB_Flush();
+        Log().Clear();
+        if (frame == 59) Debug_GetMemoryUsage(&settled, &free, &peak);
+    }
+    Debug_GetMemoryUsage(&inUse, &free, &peak);
+    EXPECT_LT(inUse - settled, 16 * 1024) << "the pose holds on to memory frame after frame";
+    for (const SkBone& bone : state.Skeleton()->bones) {
+        SCOPED_TRACE(bone.data->name);
+        for (float v : {bone.a, bone.b, bone.c, bone.d, bone.worldX, bone.worldY}) EXPECT_TRUE(std::isfinite(v));
+    }
+    EXPECT_EQ(state.GetNumBounds(), 1);
+    // The animation keyed the constraints as it went: the last frame, 599, is 29 of 30.
+    EXPECT_NEAR(state.Skeleton()->paths[0].spacing, 0.5f + 29.0f / 30, 1e-3);
+    EXPECT_NEAR(state.Skeleton()->ik[0].mix, 29.0f / 30, 1e-3);
 }
 
 } // namespace

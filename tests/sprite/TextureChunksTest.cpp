@@ -263,7 +263,7 @@ TEST_F(TextureChunks, PageDataOutsideTheFileMakeNoPage)
     std::vector<uint8_t> image = file.Finish();
     std::string error;
     EXPECT_FALSE(TextureTest_Load(&image, &error));
-    EXPECT_NE(error.find("pass the end"), std::string::npos) << error;
+    EXPECT_NE(error.find("past the end"), std::string::npos) << error;
     EXPECT_EQ(TexturePage_Count(), 0);
 }
 

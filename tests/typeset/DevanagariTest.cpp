@@ -179,14 +179,35 @@ TEST_F(Devanagari, RowsNoKrutidevGlyphDrawsKeepWhatTheParserWrote)
     Convert(Utf8({0x093F}));
     EXPECT_EQ(TakeLines(), Missing("2367", "\u093F"));
 
-    // A Latin letter is reported twice, by the parser, which writes no row for it: the font holds
-    // it (and "?") only as Krutidev codes.
+    // A Latin letter keeps its row, though the font holds it (and "?") only as Krutidev codes:
+    // the conversion reports it, then "?", and the row keeps what the parser wrote.
     Convert("a");
-    EXPECT_EQ(GlyphCount(), 1);
-    EXPECT_EQ(TakeLines(),
-              (Lines{TypesetTrace("Couldn't find glyph data for character code 97 (a) in font \"fnt_krutidev\""),
-                     TypesetTrace("Couldn't find \"missing character\" glyph data, character code 63 (?) in font "
-                                  "\"fnt_krutidev\"")}));
+    EXPECT_EQ(GlyphCount(), 2);
+    EXPECT_EQ(Codes(), std::vector<int64_t>{97});
+    EXPECT_EQ(TakeLines(), Missing("97", "a"));
+}
+
+// In a Krutidev font, which holds no glyph under a character's own code, punctuation and quotes
+// keep their rows through the parser, so the lookup map draws them.
+TEST_F(Devanagari, PunctuationKeepsItsRowsAndIsConverted)
+{
+    const std::vector<int64_t> ka = Kd(u"d");
+    for (const Conversion& c : std::initializer_list<Conversion>{
+             {"ka, ka?", Utf8({0x0915}) + ", " + Utf8({0x0915}) + "?", Join({Kd(u"d]"), {32}, Kd(u"d\\")}), 6},
+             {"typographic quotes", Utf8({0x2018, 0x0915, 0x2019, 0x201C, 0x0915, 0x201D}), Kd(u"^d*\u00DEd\u00DF"), 7},
+             {"brackets, braces and equals", "(" + Utf8({0x0915}) + "){=}",
+              Join({Kd(u"\u00BC"), ka, Kd(u"\u00BD\u00BF\u00BE\u00C0")}), 7},
+             {"danda, hyphen, micro sign, abbreviation sign, full stop",
+              Utf8({0x0964}) + "-" + Utf8({0x00B5, 0x0970}) + ".", Kd(u"A&&\u0152-"), 6},
+             {"x", "x", Kd(u"\u00DB"), 2},
+             {"ASCII quotes alternate", "'" + Utf8({0x0915}) + "'\"\"", Join({Kd(u"^"), ka, Kd(u"*\u00DF\u00DE")}), 6},
+         }) {
+        SCOPED_TRACE(c.name);
+        Convert(c.text);
+        EXPECT_EQ(Codes(), c.codes);
+        EXPECT_EQ(GlyphCount(), c.glyphCount);
+        EXPECT_EQ(TakeLines(), Lines{});
+    }
 }
 
 // Quotes alternate between the opening and closing Krutidev codes and keep them through the

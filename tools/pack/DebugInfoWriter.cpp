@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Assembler.h"
+#include "RoomWriter.h"
 
 #include "DataFileWriter.h"
 #include "LayoutWriter.h"
@@ -53,16 +54,52 @@ void Pack_WriteDebugInfo(DataFileWriter& file, const PackDebugInfo& input)
         }
         sources.Zeros((4 - sources.Size() % 4) % 4);
     }
-    Layout_Write(file.Chunk(CHUNK_INST), DebugWordsRecord{input.instanceWords});
+    if (input.creationCodeNames.empty()) {
+        Layout_Write(file.Chunk(CHUNK_INST), DebugWordsRecord{input.instanceWords});
+        return;
+    }
+    // The count, the names' offsets, then the names.
+    ChunkWriter& names = file.Chunk(CHUNK_INST);
+    names.U32(uint32_t(input.creationCodeNames.size()));
+    size_t at = 4 + 4 * input.creationCodeNames.size();
+    for (const std::string& name : input.creationCodeNames) {
+        if (name.empty()) {
+            names.U32(0);
+            continue;
+        }
+        names.OffsetOfHere(at);
+        at += name.size() + 1;
+    }
+    for (const std::string& name : input.creationCodeNames) {
+        if (name.empty()) continue;
+        names.Bytes(name.data(), name.size());
+        names.U8(0);
+    }
+    names.Zeros((4 - names.Size() % 4) % 4);
 }
 
-std::vector<uint8_t> Pack_BuildBytecodeDebugInfo(const std::vector<AssembledEntry>& entries)
+std::vector<std::string> Pack_CreationCodeNames(const std::vector<PackRoom>& rooms)
+{
+    std::vector<std::string> names;
+    for (const PackRoom& room : rooms) {
+        if (!room.present) continue;
+        for (size_t i = 0; i < room.instances.size(); ++i)
+            if (room.instances[i].id >= 0 && room.instances[i].creationCode >= 0)
+                names.push_back(i < room.creationCodeNames.size() ? room.creationCodeNames[i] : std::string());
+    }
+    return names;
+}
+
+std::vector<uint8_t> Pack_BuildBytecodeDebugInfo(const std::vector<AssembledEntry>& entries,
+                                                 const std::vector<std::string>& creationCodeNames)
 {
     bool any = false;
     for (const AssembledEntry& entry : entries) any = any || !entry.lines.empty();
-    if (!any) return {};
+    if (!any && creationCodeNames.empty()) return {};
     PackDebugInfo info;
+    info.creationCodeNames = creationCodeNames;
     for (const AssembledEntry& entry : entries) {
+        if (!any) break;
         info.recordIndices.push_back(uint32_t(info.lineTables.size()));
         if (entry.lines.empty()) {
             info.lineTables.emplace_back();

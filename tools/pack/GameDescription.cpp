@@ -793,7 +793,7 @@ PackSequenceCurve ReadSequenceCurve(const json& object, const std::string& where
 void ReadSequenceKey(const json& object, const std::string& where, PackSequenceKey& key)
 {
     CheckKeys(object, where,
-              {"channel", "index", "emitter", "mode", "value", "colour", "bool", "wrap", "alignment", "text",
+              {"channel", "index", "emitter", "mode", "value", "colour", "bool", "wrap", "alignment", "clip", "text",
                "messages", "curve", "count"});
     const FieldReader<PackSequenceKey> read{object, where, key};
     read.Int("channel", &PackSequenceKey::channel);
@@ -802,6 +802,7 @@ void ReadSequenceKey(const json& object, const std::string& where, PackSequenceK
     read.Int("mode", &PackSequenceKey::mode);
     read.Real("value", &PackSequenceKey::value);
     read.Int("count", &PackSequenceKey::momentCount);
+    read.Flag("clip", &PackSequenceKey::clip);
     IfPresent(object, "colour",
               [&](const json& v) { key.word = uint32_t(Whole(v, where + ".colour", 0, UINT32_MAX)); });
     IfPresent(object, "bool", [&](const json& v) { key.word = uint32_t(Whole(v, where + ".bool", 0, UINT32_MAX)); });
@@ -1431,6 +1432,12 @@ void ReadDescription(const json& root, PackGame& input)
     for (PackRoom& room : input.rooms)
         for (PackLayer& layer : room.layers)
             if (layer.id < 0) layer.id = ++nextLayerId;
+    // Checked here as well as by the build, so that a description the reader takes always builds.
+    uint32_t instanceIds = 0;
+    std::string instanceIdError;
+    if (!Pack_InstanceIdCounter(general.lastInstanceId, PACK_BASE_INSTANCE_ID, input.rooms, &instanceIds,
+                                &instanceIdError))
+        Fail("lastInstanceId", instanceIdError);
     // The game plays its rooms in the order they are listed; without an order no room would
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)
@@ -1534,9 +1541,13 @@ bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifest
         case PackCodeName::ROOM_CREATION:
             input->rooms[code.owner].creationCode = found->index;
             break;
-        case PackCodeName::INSTANCE_CREATION:
-            input->rooms[code.owner].instances[code.item].creationCode = found->index;
+        case PackCodeName::INSTANCE_CREATION: {
+            PackRoom& room = input->rooms[code.owner];
+            room.instances[code.item].creationCode = found->index;
+            if (room.creationCodeNames.size() <= code.item) room.creationCodeNames.resize(code.item + 1);
+            room.creationCodeNames[code.item] = code.name;
             break;
+        }
         case PackCodeName::INSTANCE_PRE_CREATE:
             input->rooms[code.owner].instances[code.item].preCreateCode = found->index;
             break;

@@ -10,7 +10,7 @@ void Pack_WriteGeneralInfo(DataFileWriter& file, const PackGeneral& input)
     record.debugDisabled = input.debugDisabled;
     record.formatVersion = input.formatVersion;
     record.configName = input.configName ? input.configName->c_str() : nullptr;
-    record.lastInstanceId = input.lastInstanceId;
+    record.lastInstanceId = input.lastInstanceId.value_or(PACK_BASE_INSTANCE_ID);
     record.lastTileId = input.lastTileId;
     record.gameId = input.gameId;
     record.gameName = input.name.c_str();

@@ -19,7 +19,9 @@ struct PackGeneral {
     uint8_t debugDisabled = 1;
     uint8_t formatVersion = PACK_FORMAT_VERSION;
     std::optional<std::string> configName; // none: the runner says "Default"
-    uint32_t lastInstanceId = 100000;
+    // The counter new instance ids continue from. None: Pack_Build writes the first one past every
+    // instance its rooms place (and at least the runner's base, 100000).
+    std::optional<uint32_t> lastInstanceId;
     uint32_t lastTileId = 10000000;
     uint32_t gameId = 0;
     std::string name;
@@ -34,6 +36,9 @@ struct PackGeneral {
     float gameSpeed = 60.0f;         // format 14 and later
 };
 
+// The counter of instance ids when the description gives none and no room places an instance.
+constexpr uint32_t PACK_BASE_INSTANCE_ID = 100000;
+
 // Only the fields the format version carries are written; the chunk ends after the last. The
-// words the runner keeps unused are written as 0.
+// words the runner keeps unused are written as 0; no lastInstanceId is written as the base.
 void Pack_WriteGeneralInfo(DataFileWriter& file, const PackGeneral& input);

@@ -123,8 +123,10 @@ int Pack(int argc, char** argv)
         std::remove(partial.c_str());
         return 1;
     }
-    // The bytecode's source lines, for the debugger and the error reports, beside the data file.
-    const std::vector<uint8_t> debugInfo = Pack_BuildBytecodeDebugInfo(input.bytecode);
+    // The bytecode's source lines, for the debugger and the error reports, and the names of the
+    // placed instances' creation code, for the debugger, beside the data file.
+    const std::vector<uint8_t> debugInfo = Pack_BuildBytecodeDebugInfo(input.bytecode,
+                                                                       Pack_CreationCodeNames(input.rooms));
     if (!debugInfo.empty() && !WriteWhole(DebugPathOf(output), debugInfo)) {
         std::fprintf(stderr, "pack: cannot write %s\n", DebugPathOf(output).c_str());
         return 1;

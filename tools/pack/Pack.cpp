@@ -80,8 +80,14 @@ std::vector<uint8_t> Pack_Build(const PackGame& input, const std::vector<CodeMan
     std::vector<PackReference> functions;
     for (const std::string& name : input.functions) functions.push_back({name, 0, {}});
 
+    PackGeneral general = input.general;
+    uint32_t instanceIds = 0;
+    std::string idError;
+    if (!Pack_InstanceIdCounter(general.lastInstanceId, PACK_BASE_INSTANCE_ID, input.rooms, &instanceIds, &idError))
+        throw std::runtime_error("lastInstanceId: " + idError);
+    general.lastInstanceId = instanceIds;
     DataFileWriter file;
-    Pack_WriteGeneralInfo(file, input.general);
+    Pack_WriteGeneralInfo(file, general);
     Pack_WriteOptions(file, input.options);
     if (!input.bytecode.empty()) {
         if (!newCodeFormat) throw std::runtime_error("bytecode needs the new code format (formatVersion 15 or later)");

@@ -4,6 +4,8 @@
 #include "LayoutWriter.h"
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include "runner/data/format/ContainerFormat.h"
 
 // Each record is followed by its four lists, each list by its entries, so every offset points
@@ -105,4 +107,28 @@ void Pack_WriteRooms(DataFileWriter& file, const std::vector<PackRoom>& rooms)
     Layout_WriteOffsetTable(chunk, sizes);
     for (const PackRoom& room : rooms)
         if (room.present) WriteRoom(chunk, room);
+}
+
+bool Pack_InstanceIdCounter(std::optional<uint32_t> given, uint32_t base, const std::vector<PackRoom>& rooms,
+                            uint32_t* counter, std::string* error)
+{
+    int64_t largest = given ? int64_t(*given) : int64_t(base);
+    const PackRoom* holder = nullptr; // of the largest id past the given counter
+    for (const PackRoom& room : rooms) {
+        if (!room.present) continue;
+        for (const RoomInstanceRecord& instance : room.instances) {
+            if (instance.id <= largest) continue;
+            largest = instance.id;
+            holder = &room;
+        }
+    }
+    if (given && holder != nullptr) {
+        *error = std::to_string(*given) + " is below the id " + std::to_string(largest) +
+                 " of an instance placed in room \"" + holder->name +
+                 "\": new instances would take the ids of placed ones (give at least " + std::to_string(largest) +
+                 ", or leave it out)";
+        return false;
+    }
+    *counter = uint32_t(largest);
+    return true;
 }

@@ -4,6 +4,7 @@
 // sequence list).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,9 @@ struct PackRoom {
     std::vector<RoomBackgroundRecord> backgrounds;
     std::vector<RoomViewRecord> views;
     std::vector<RoomInstanceRecord> instances; // code fields: code indices
+    // Beside instances (shorter when the last have none): each one's creation code by name ("":
+    // none), for the debug side file.
+    std::vector<std::string> creationCodeNames;
     std::vector<RoomTileRecord> tiles;
     // Written when not empty (the level is then at least 2).
     std::vector<PackLayer> layers;
@@ -44,3 +48,9 @@ struct PackRoom {
 };
 
 void Pack_WriteRooms(DataFileWriter& file, const std::vector<PackRoom>& rooms);
+
+// The instance id counter the general information carries into *counter: new instances take the
+// ids after it, so it must reach every id the rooms place. With none given, the largest placed id
+// (at least base). False, with the reason in *error, for a given one below a placed id.
+bool Pack_InstanceIdCounter(std::optional<uint32_t> given, uint32_t base, const std::vector<PackRoom>& rooms,
+                            uint32_t* counter, std::string* error);

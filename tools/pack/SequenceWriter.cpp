@@ -117,7 +117,7 @@ public:
         case KeyWords::Text:
             Text(key.text);
             U32(key.word);
-            U32(key.alignment);
+            U32(key.alignment | (key.clip ? SEQUENCE_TEXT_CLIP : 0u));
             I32(key.index);
             break;
         case KeyWords::Message:

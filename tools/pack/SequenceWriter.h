@@ -37,6 +37,7 @@ struct PackSequenceKey {
     float value = 0.0f;   // real
     uint32_t word = 0;    // colour; bool; text wrap
     uint32_t alignment = 0;
+    bool clip = false;               // text: written as SEQUENCE_TEXT_CLIP in the alignment word
     std::optional<std::string> text; // string value, text, moment function
     std::vector<std::string> messages;
     // Real and colour keys: an embedded curve follows when set (the flag word is 1).

@@ -1,7 +1,7 @@
 // input_trigger_effect_get_state: the state of the effect on one trigger of a player's (player 0
-// by default) gamepad: undefined without a gamepad, -1 while the player's effects are paused or
-// when the gamepad refused the trigger's effect, 0 without an effect, else what the effect reads
-// from the trigger's travel. Anything but the two triggers is reported.
+// by default) gamepad: undefined without a gamepad, else a 64-bit integer: -1 while the player's
+// effects are paused or when the gamepad refused the trigger's effect, 0 without an effect, else
+// what the effect reads from the trigger's travel. Anything but the two triggers is reported.
 
 #include "inputlib/haptics/InputHapticsInternal.h"
 
@@ -56,14 +56,14 @@ TWL_SCRIPT(input_trigger_effect_get_state)
     frame.Line(9);
     if (gamepad < Real(0)) return Undefined();
     frame.Line(10);
-    if (Get(player, n___trigger_effect_paused)) return Real(-1);
+    if (Get(player, n___trigger_effect_paused)) return Int64(-1);
     frame.Line(12);
     frame.Line(left ? 13 : 16);
-    if (Get(player, left ? n___trigger_intercepted_left : n___trigger_intercepted_right)) return Real(-1);
+    if (Get(player, left ? n___trigger_intercepted_left : n___trigger_intercepted_right)) return Int64(-1);
     frame.Line(left ? 14 : 17);
     const Value effect = Get(player, left ? n___trigger_effect_left : n___trigger_effect_right);
     frame.Line(19);
-    if (!Call(f_is_struct, self, other, effect)) return Real(0);
+    if (!Call(f_is_struct, self, other, effect)) return Int64(0);
     frame.Line(20);
     return CallMember(effect, n___steam_get_state, self, gamepad, trigger);
 }

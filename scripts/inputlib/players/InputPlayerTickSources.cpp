@@ -7,6 +7,11 @@
 //
 // Thresholds that are equal map a reading at or beyond them to 1 and one below to 0, where the
 // mapping would divide by zero.
+//
+// A key or mouse button counts as down in a frame when it is held or went down since the frame
+// before (KeyboardCheckInFrame_Fast, input_mouse_check_pressed): a tap that begins and ends
+// between two frames is held in none, and would otherwise never reach its verb. Its verb is then
+// pressed in that frame and released in the next.
 
 #include "inputlib/InputInternal.h"
 #include "inputlib/InputSiteAccess.h"
@@ -72,9 +77,9 @@ Value ReadState(const VerbStateView& view, const Value& state, VerbStateSlot slo
 enum class InPlace { Key, NoType, Other };
 
 // A binding's members type, value and __android_lowercase (null where absent) polled where they
-// lie: held is set where its key is down. A type undefined is NoType (it polls nothing); Key for
-// the library's own "key" text with a real key code (and a real lowercase where it counts);
-// Other, having read nothing more, for everything the general path must read.
+// lie: held is set where its key is down in the frame. A type undefined is NoType (it polls
+// nothing); Key for the library's own "key" text with a real key code (and a real lowercase where
+// it counts); Other, having read nothing more, for everything the general path must read.
 InPlace PollKeyMembers(const RValue* type, const RValue* key, const RValue* lowercase, bool android, bool& held)
 {
     if (!type) return InPlace::Other;
@@ -83,8 +88,8 @@ InPlace PollKeyMembers(const RValue* type, const RValue* key, const RValue* lowe
     if (!key || key->Kind() != VALUE_REAL || !lowercase) return InPlace::Other;
     const bool lowercaseKey = android && lowercase->Kind() != VALUE_UNDEFINED;
     if (lowercaseKey && lowercase->Kind() != VALUE_REAL) return InPlace::Other;
-    if (KeyboardCheck_Fast(Convert_TruncToInt32(key->AsReal())) != 0) held = true;
-    if (lowercaseKey && KeyboardCheck_Fast(Convert_TruncToInt32(lowercase->AsReal())) != 0) held = true;
+    if (KeyboardCheckInFrame_Fast(Convert_TruncToInt32(key->AsReal())) != 0) held = true;
+    if (lowercaseKey && KeyboardCheckInFrame_Fast(Convert_TruncToInt32(lowercase->AsReal())) != 0) held = true;
     return InPlace::Key;
 }
 
@@ -174,9 +179,10 @@ bool SourcesAllKeyboard(const Value& sources, int32_t sourceCount)
 
 // One verb's polling made where everything lies, in the shape most games give every verb: nothing
 // forced, every source the keyboard (SourcesAllKeyboard), every alternate a key binding (see
-// PollKeyMembers) or one of no type. What the general path would store then: raw and value 1 where a key is held, else 0,
-// no analogue, thresholds 0 and 1; each array's owner stamped as its checked read stamps it.
-// False, having stored nothing, where the general path must poll (it reads everything again).
+// PollKeyMembers) or one of no type. What the general path would store then: raw and value 1
+// where a key is down in the frame, else 0, no analogue, thresholds 0 and 1; each array's owner
+// stamped as its checked read stamps it. False, having stored nothing, where the general path must
+// poll (it reads everything again).
 bool PollKeysInPlace(const ProvenVerbState& proven, PTObjectBase* profile, int32_t sourceCount, int32_t alternates,
                      bool android)
 {
@@ -210,7 +216,10 @@ bool PollKeysInPlace(const ProvenVerbState& proven, PTObjectBase* profile, int32
 bool PollMouse(PTObjectBase* self, PTObjectBase* other, const Value& type, const Value& binding, Working& working)
 {
     if (Is(type, kTypeMouseButton)) {
-        if (Call(twl_Script_input_mouse_check, self, other, GetAt(binding, n_value, INPUT_SITE_HINT()))) working.Digital();
+        const Value button = GetAt(binding, n_value, INPUT_SITE_HINT());
+        if (Call(twl_Script_input_mouse_check, self, other, button) ||
+            Call(twl_Script_input_mouse_check_pressed, self, other, button))
+            working.Digital();
     } else if (Is(type, kTypeMouseWheelUp)) {
         if (Call(f_mouse_wheel_up, self, other)) working.Digital();
     } else if (Is(type, kTypeMouseWheelDown)) {
@@ -275,7 +284,7 @@ void PollAxis(PTObjectBase* self, PTObjectBase* other, const Value& gamepad, con
 // 16             var _source = __source_array[_s];
 // 17             var _alternate_array = _profile[$ _verb_name];
 // 18             switch (_source.__source) {
-// 19                 case INPUT_SOURCE.KEYBOARD: <for each alternate: "key" when keyboard_check(floor(value)), and on Android when keyboard_check(__android_lowercase); "mouse button" when input_mouse_check(value); "mouse wheel up", "mouse wheel down" when mouse_wheel_up(), mouse_wheel_down(); each a digital hit; undefined nothing; another type unsupported> break;
+// 19                 case INPUT_SOURCE.KEYBOARD: <for each alternate: "key" when keyboard_check(floor(value)) || keyboard_check_pressed(floor(value)), and on Android the same of __android_lowercase; "mouse button" when input_mouse_check(value) || input_mouse_check_pressed(value); "mouse wheel up", "mouse wheel down" when mouse_wheel_up(), mouse_wheel_down(); each a digital hit; undefined nothing; another type unsupported> break;
 // 20                 case INPUT_SOURCE.MOUSE: <for each alternate: the three mouse types as above; undefined nothing; another type ("key" too) unsupported> break;
 // 21                 case INPUT_SOURCE.GAMEPAD: if (input_gamepad_is_connected(_source.__gamepad)) <for each alternate, skipped under the rule when tied to another gamepad: "gamepad button" a digital hit when input_gamepad_check(_source.__gamepad, value); "gamepad axis" the axis rule; undefined nothing; another type unsupported> break;
 // 22             }
@@ -369,10 +378,10 @@ TWL_SCRIPT(__input_player_tick_sources)
                     const Value binding = alternateArray.At(a);
                     const Value type = GetAt(binding, n_type, INPUT_SITE_HINT());
                     if (Is(type, kTypeKey)) {
-                        if (KeyboardCheck_Fast(GetAt(binding, n_value, INPUT_SITE_HINT()).ToInt32()) != 0)
+                        if (KeyboardCheckInFrame_Fast(GetAt(binding, n_value, INPUT_SITE_HINT()).ToInt32()) != 0)
                             working.Digital();
                         const Value lowercase = GetAt(binding, n___android_lowercase, INPUT_SITE_HINT());
-                        if (android && !lowercase.IsUndefined() && KeyboardCheck_Fast(lowercase.ToInt32()) != 0)
+                        if (android && !lowercase.IsUndefined() && KeyboardCheckInFrame_Fast(lowercase.ToInt32()) != 0)
                             working.Digital();
                     } else if (!PollMouse(self, other, type, binding, working) && !type.IsUndefined()) {
                         unsupported(binding);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/Dialog.h"
+#include "platform/QuitSignals.h"
 
 extern char** environ;
 
@@ -104,15 +105,7 @@ DialogAnswer Interpret(const DialogRequest& r, std::string out, int status)
 
 class ZenityDialogs : public IDialogBackEnd {
 public:
-    ~ZenityDialogs() override
-    {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            int status = 0;
-            waitpid(m_pid, &status, 0);
-        }
-        if (m_pipe >= 0) close(m_pipe);
-    }
+    ~ZenityDialogs() override { Close(); }
 
     const char* Name() const override { return "zenity"; }
 
@@ -122,6 +115,11 @@ public:
         if (!Start(request)) return Refused("zenity could not be started");
         DialogAnswer answer;
         while (!Step(&answer)) {
+            // A quit ends the wait: the game cannot end while its dialog holds it.
+            if (QuitSignals_Pending()) {
+                Close();
+                return Refused("a quit was asked for");
+            }
             pollfd p = {m_pipe, POLLIN, 0};
             poll(&p, 1, kPollMilliseconds);
             if (pump != nullptr) pump();
@@ -134,6 +132,19 @@ public:
     bool Poll(DialogAnswer* answer) override { return m_pid > 0 && Step(answer); }
 
 private:
+    // Ends the child, if one is open, and forgets it.
+    void Close()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGTERM);
+            int status = 0;
+            waitpid(m_pid, &status, 0);
+            m_pid = -1;
+        }
+        if (m_pipe >= 0) close(m_pipe);
+        m_pipe = -1;
+    }
+
     static DialogAnswer Refused(const char* why)
     {
         DialogAnswer answer;

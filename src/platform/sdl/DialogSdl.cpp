@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/Dialog.h"
+#include "platform/QuitSignals.h"
 
 namespace {
 
@@ -60,6 +61,11 @@ public:
         data.numbuttons = question ? 2 : 1;
         data.buttons = buttons;
         int chosen = kNo;
+        if (QuitSignals_Pending()) {
+            answer.note = "A quit was asked for, dialog cancelled\n";
+            return answer;
+        }
+        const QuitSignals_DialogScope waiting;
         if (SDL_ShowMessageBox(&data, &chosen) != 0) {
             answer.note = std::string("Message box failed: ") + SDL_GetError() + "\n";
             return answer;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/QuitSignals.h"
+
 namespace {
 
 MessageBoxHandler s_handler = nullptr;
@@ -46,7 +48,8 @@ int MessageBox_Show(MessageBoxKind kind, const char* title, const char* text, co
                     int buttonCount)
 {
     if (s_handler != nullptr) return s_handler(kind, title, text, buttons, buttonCount);
-    if (!MessageBox_CanShow() || buttonCount <= 0 || buttons == nullptr) return -1;
+    // Once a quit is asked for, nobody is there to answer.
+    if (!MessageBox_CanShow() || buttonCount <= 0 || buttons == nullptr || QuitSignals_Pending()) return -1;
 
     std::vector<SDL_MessageBoxButtonData> data(static_cast<size_t>(buttonCount));
     for (int i = 0; i < buttonCount; ++i) {
@@ -66,6 +69,7 @@ int MessageBox_Show(MessageBoxKind kind, const char* title, const char* text, co
     box.numbuttons = buttonCount;
     box.buttons = data.data();
     int chosen = -1;
+    const QuitSignals_DialogScope waiting;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) return -1;
     return chosen;
 }

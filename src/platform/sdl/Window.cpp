@@ -534,7 +534,21 @@ void Window_GetGlobalMouse(int* x, int* y)
         if (y != nullptr) *y = 0;
         return;
     }
-    SDL_GetGlobalMouseState(x, y);
+    int globalX = 0, globalY = 0;
+    SDL_GetGlobalMouseState(&globalX, &globalY);
+    // Over a window of the runner, the window's place and the pointer's in it, which every motion
+    // the window receives keeps: SDL's X11 driver moves its global position only with the
+    // device's own motion, so a pointer warped by another program (automation, remote control)
+    // would read where it was before.
+    if (SDL_Window* over = SDL_GetMouseFocus()) {
+        int inX = 0, inY = 0, left = 0, top = 0;
+        SDL_GetMouseState(&inX, &inY);
+        SDL_GetWindowPosition(over, &left, &top);
+        globalX = left + inX;
+        globalY = top + inY;
+    }
+    if (x != nullptr) *x = globalX;
+    if (y != nullptr) *y = globalY;
 }
 
 void Window_WarpMouseGlobal(int x, int y)

@@ -92,7 +92,7 @@ bool DataReader::Contains(size_t absolute, size_t bytes)
 {
     if (m_failed) return false;
     if (absolute > m_image.size || bytes > m_image.size - absolute) {
-        Fail("%zu bytes at offset %zu pass the end of the data file (%zu bytes)", bytes, absolute, m_image.size);
+        Fail("%zu bytes at offset %zu run past the end of the data file (%zu bytes)", bytes, absolute, m_image.size);
         return false;
     }
     return true;

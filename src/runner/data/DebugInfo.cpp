@@ -51,6 +51,15 @@ bool ReadDebugInfo(DataReader& chunk, DebugInfo* info)
     return !chunk.Failed();
 }
 
+// The terminated text at an offset of the side file; null for 0 or one that runs past its end.
+const char* TextAt(uint32_t offset)
+{
+    const std::vector<uint8_t>& bytes = s_info.bytes;
+    if (offset == 0 || offset >= bytes.size()) return nullptr;
+    const void* end = std::memchr(bytes.data() + offset, '\0', bytes.size() - offset);
+    return end != nullptr ? reinterpret_cast<const char*>(bytes.data() + offset) : nullptr;
+}
+
 } // namespace
 
 bool DebugInfo_Load(std::vector<uint8_t> bytes, std::string* error)
@@ -115,12 +124,17 @@ const char* DebugInfo_SourceText(int32_t codeIndex)
     if (record == 0 || size_t(record) > bytes.size() || bytes.size() - record < 4) return nullptr;
     uint32_t text;
     std::memcpy(&text, bytes.data() + record, 4);
-    if (text == 0 || text >= bytes.size()) return nullptr;
-    const void* end = std::memchr(bytes.data() + text, '\0', bytes.size() - text);
-    return end != nullptr ? reinterpret_cast<const char*>(bytes.data() + text) : nullptr;
+    return TextAt(text);
 }
 
 const std::vector<uint32_t>& DebugInfo_InstanceWords()
 {
     return s_info.instanceWords;
+}
+
+const char* DebugInfo_CreationCodeName(size_t n)
+{
+    if (n >= s_info.instanceWords.size()) return nullptr;
+    const char* name = TextAt(s_info.instanceWords[n]);
+    return name != nullptr && name[0] != '\0' ? name : nullptr;
 }

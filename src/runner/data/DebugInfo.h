@@ -31,3 +31,7 @@ const std::vector<uint32_t>& DebugInfo_SourceRecords();
 const char* DebugInfo_SourceText(int32_t codeIndex);
 // The INST words, for the debugger.
 const std::vector<uint32_t>& DebugInfo_InstanceWords();
+// The name of the n-th placed instance's creation code (INST): the terminated text at its word's
+// offset, or null when there is no such word, its text does not lie whole in the side file or it
+// is empty.
+const char* DebugInfo_CreationCodeName(size_t n);

@@ -494,6 +494,7 @@ void WireInput()
         Gesture_FreeAll();
     };
     KeyboardCheck_Hooks().keyboardCheck = KeyboardCheck_Fast;
+    KeyboardCheck_Hooks().keyboardCheckInFrame = KeyboardCheckInFrame_Fast;
     GameStep_Services().keyboardEvents = DispatchKeyboardEvents;
     GameStep_Services().mouseEvents = DispatchMouseEvents;
 
@@ -698,10 +699,26 @@ void WireRollback()
     RollbackInput_Hooks().windowToRoom = ConvertWindowToRoomPosition;
 }
 
+// A sequence text track's key between its lay-out and its end: the draw font, colour and alpha
+// it replaced, and its lines. Main thread only.
+struct SequenceTextDraw {
+    int32_t font = -1;
+    uint32_t colour = 0;
+    float alpha = 1.0f;
+    float characterSpacing = 0.0f;
+    TextLineList lines;
+};
+SequenceTextDraw& CurrentSequenceText()
+{
+    static SequenceTextDraw text;
+    return text;
+}
+
 void WireSequences()
 {
     Layer_SequenceHooks().initElement = SequenceElement_Init;
     Layer_SequenceHooks().cleanupElement = SequenceElement_Cleanup;
+    Layer_SequenceHooks().animateSprite = SpriteSequence_AnimateElement;
     SequenceUpdateStages& stages = SequenceUpdate_Stages();
     stages.evaluateTracks = Sequence_EvaluateTracks;
     stages.startInstance = SequenceInstance_Start;
@@ -746,22 +763,31 @@ void WireSequences()
         else
             Instance_DrawDefault(instance);
     };
-    draw.drawText = [](const SequenceText& t) {
-        const int32_t font = Text_GetFont();
-        const uint32_t colour = GR_Draw_GetColour();
-        const float alpha = GR_Draw_GetAlpha();
+    draw.layOutText = [](const SequenceText& t, int32_t* width, int32_t* height) {
+        SequenceTextDraw& d = CurrentSequenceText();
+        d.font = Text_GetFont();
+        d.colour = GR_Draw_GetColour();
+        d.alpha = GR_Draw_GetAlpha();
+        d.characterSpacing = t.characterSpacing;
         Text_SetFont(t.font);
         GR_Draw_SetColour(t.colour);
         GR_Draw_SetAlpha(t.alpha);
         Text_SelectFont();
-        TextLineList lines;
-        Text_BuildLines(t.text, &lines, int32_t(t.boxWidth), int32_t(t.boxHeight), uint32_t(t.alignment), t.wrap,
-                        t.characterSpacing, t.lineSpacing, t.paragraphSpacing, nullptr, nullptr);
-        Text_DrawSequenceText(0.0f, 0.0f, lines, t.characterSpacing);
-        Text_SetFont(font);
-        GR_Draw_SetColour(colour);
-        GR_Draw_SetAlpha(alpha);
+        Text_BuildLines(t.text, &d.lines, int32_t(t.boxWidth), int32_t(t.boxHeight), uint32_t(t.alignment), t.wrap,
+                        t.characterSpacing, t.lineSpacing, t.paragraphSpacing, width, height);
     };
+    draw.drawTextLines = [] {
+        const SequenceTextDraw& d = CurrentSequenceText();
+        Text_DrawSequenceText(0.0f, 0.0f, d.lines, d.characterSpacing);
+    };
+    draw.endText = [] {
+        SequenceTextDraw& d = CurrentSequenceText();
+        Text_SetFont(d.font);
+        GR_Draw_SetColour(d.colour);
+        GR_Draw_SetAlpha(d.alpha);
+        d.lines = TextLineList{};
+    };
+    draw.drawBox = [](float width, float height) { GR_Draw_WhiteBox(width + 1.0f, height + 1.0f); };
     DrawPass_Services().drawSequenceElement = DrawSequenceElement;
 }
 

@@ -107,9 +107,15 @@ void CInstance::UpdateSpriteSequence(float head, bool setDirectly)
     const float previous = m_sequenceHead;
     m_sequenceHeadPrevious = previous;
     m_sequenceHead = head;
-    const bool finished = services.wrapHead != nullptr && services.wrapHead(m_spriteIndex, &m_sequenceHead);
     SpriteSequenceFacts sequence;
     const bool driven = SequenceFactsOf(m_spriteIndex, &sequence);
+    // The head moves by image_speed x the speed factor x the rate, so it runs the way the factor
+    // says only while the rest is positive: the wrap is told the way it runs (a sprite played
+    // backwards finishes at 0), and where a ping-pong head turns, the factor turns with it.
+    const bool reversed = driven && m_imageSpeed * sequence.playbackSpeed < 0.0f;
+    float direction = reversed ? -m_sequenceSpeed : m_sequenceSpeed;
+    const bool finished = services.wrapHead != nullptr && services.wrapHead(m_spriteIndex, &m_sequenceHead, &direction);
+    m_sequenceSpeed = reversed ? -direction : direction;
     if (driven && sequence.frameKeys != nullptr && services.frameAtHead != nullptr)
         m_imageIndex = services.frameAtHead(m_spriteIndex, m_sequenceHead);
     if (!setDirectly && driven && sequence.playbackSpeed != 0.0f && services.dispatchCrossedEvents != nullptr)

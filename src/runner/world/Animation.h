@@ -29,8 +29,9 @@ struct SpriteSequenceFacts {
 struct AnimationSequenceServices {
     // True, with the facts filled, when the sprite's frames are driven by a sequence.
     Optional<bool(int32_t sprite, SpriteSequenceFacts* out)> facts;
-    // Wraps the head by the sequence's loop mode; true when the sequence finished.
-    Optional<bool(int32_t sprite, float* head)> wrapHead;
+    // Wraps the head by the sequence's loop mode in the direction it moves (below 0: backwards),
+    // turning the direction where a ping-pong head turns; true when the sequence finished.
+    Optional<bool(int32_t sprite, float* head, float* direction)> wrapHead;
     // The frame the sprite-frames track shows at the head.
     Optional<float(int32_t sprite, float head)> frameAtHead;
     // Dispatches the event keys crossed between the two heads for the instance's layer element,

@@ -195,6 +195,7 @@ public:
     CPhysicsObject* m_physicsObject = nullptr;
     float m_sequenceHead = 0.0f;
     float m_sequenceHeadPrevious = 0.0f;
+    // The sequence speed factor: the head's direction, which a ping-pong sequence turns.
     float m_sequenceSpeed = 1.0f;
     float m_imageXScale = 1.0f;
     float m_imageYScale = 1.0f;

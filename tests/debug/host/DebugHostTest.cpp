@@ -298,7 +298,7 @@ TEST_F(DebugHost, ADebuggerAttachesToAPackedBytecodeGame)
     ASSERT_EQ(data.U32(), 1u);
     data.U32(); // code index
     EXPECT_NE(data.U64(), 0u) << "the creation code's address";
-    EXPECT_EQ(data.Text(), "<null>") << "no name table in the side file";
+    EXPECT_EQ(data.Text(), "twl_Instance_100001_Creation") << "named from the side file's table";
     EXPECT_EQ(data.U32(), 100001u);
     EXPECT_EQ(data.Text(), "rm_next");
     EXPECT_EQ(data.U32(), 0xFFFFFFFFu);

@@ -22,7 +22,8 @@
 // library's initialisation (native_cursor_preinit, which hands the extension the window) and the
 // script file's (native_cursor_compat_preinit), windowed and headless. On an X server of its own
 // (GAME_E2E_X11=1, SDL's X11 driver: game_cursor_xvfb) window_set_cursor_sprite puts a frame of
-// the game's sprite, with its hot spot, into the server's cursor.
+// the game's sprite, with its hot spot, into the server's cursor, and a pointer warped by another
+// program is where the desktop's mouse reads it.
 
 #include <gtest/gtest.h>
 
@@ -289,6 +290,41 @@ TEST(GameCursorOnX11, TheGlobalMouseReadsAsNoneOnceARunHasClosedTheVideo)
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
     Window_WarpMouseGlobal(10, 10);
+}
+
+// A pointer another program warps into the window (as automation and remote-control tools move it,
+// with no motion of the device) is where the desktop's mouse reads it: the input library places
+// its cursor from that, so the game's cursor follows a warped pointer as it follows a moved one.
+TEST(GameCursorOnX11, APointerWarpedByAnotherProgramIsWhereTheGlobalMouseReadsIt)
+{
+    if (std::getenv("GAME_E2E_X11") == nullptr) GTEST_SKIP() << "on an X server of its own only (game_cursor_xvfb)";
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr) << "no X server";
+    struct Place {
+        int x = -1, y = -1;
+    } seen[2], window;
+    const int exitCode = RunBuiltGame({}, [&] {
+        if (g_RunState != 1) return;
+        auto* shown = static_cast<SDL_Window*>(Call(f_window_handle, nullptr, nullptr).Raw()->AsPtr());
+        const int frame = int(g_FrameClock.frameCount);
+        // Two warps, each read a few frames later, as the frames between read the global mouse.
+        if (frame == 2 || frame == 6) {
+            SDL_GetWindowPosition(shown, &window.x, &window.y);
+            const int step = frame == 2 ? 0 : 1;
+            XWarpPointer(display, 0, DefaultRootWindow(display), 0, 0, 0, 0, window.x + 150 + 30 * step,
+                         window.y + 90 + 20 * step);
+            XSync(display, 0);
+        } else if (frame == 5 || frame == 9) {
+            Window_GetGlobalMouse(&seen[frame == 5 ? 0 : 1].x, &seen[frame == 5 ? 0 : 1].y);
+            if (frame == 9) g_RunState = 0;
+        }
+    });
+    XCloseDisplay(display);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(seen[0].x - window.x, 150);
+    EXPECT_EQ(seen[0].y - window.y, 90);
+    EXPECT_EQ(seen[1].x - window.x, 180);
+    EXPECT_EQ(seen[1].y - window.y, 110);
 }
 
 // The built game.dat holds this program's code indices only if its manifest is the runner's.

@@ -6,7 +6,9 @@
 // - SCPT: a u32 count, then per code object the offset of its source record (the first u32 of
 //   which is the offset of the code's source text); the loader takes every word after the first
 //   up to the chunk's end.
-// - INST: a DebugWordsRecord, kept for the debugger.
+// - INST: a DebugWordsRecord: the names of the rooms' placed instances' creation code, in room
+//   order and then instance order (the instances with an id and creation code), each the offset
+//   of its terminated text in the side file (0: none).
 
 #include <vector>
 

@@ -24,8 +24,9 @@
 // Channel words by key kind: graphic i32 sprite; audio i32 sound, i32 emitter, i32 mode; real
 // f32 value, u32 curve flag, i32 curve index; colour u32 colour, u32 curve flag, i32 curve
 // index; bool u32 (low byte); string text; sequence i32; sprite frames i32 image; instance i32
-// object; text: text, u32 wrap (1 only is true), u32 alignment (low byte horizontal, >> 8
-// vertical), i32 font; message i32 n and n texts; moment i32 m and, when m > 0, one text.
+// object; text: text, u32 wrap (1 only is true), u32 alignment (low byte horizontal, next byte
+// vertical, bit 16 SEQUENCE_TEXT_CLIP), i32 font; message i32 n and n texts; moment i32 m and,
+// when m > 0, one text.
 //
 // The sequence's own keyframes keep no length (0), and a frame less than 0.0002 below the
 // sequence's length is moved onto it.
@@ -53,6 +54,9 @@ constexpr char SEQUENCE_MODEL_PREFIX[] = "GM";
 
 // Nesting deeper than this (tracks in tracks) refuses the chunk.
 constexpr int32_t SEQUENCE_MAX_TRACK_DEPTH = 64;
+
+// The bit of a text key's alignment word that clips its text to its frame.
+constexpr uint32_t SEQUENCE_TEXT_CLIP = 0x10000;
 
 // Tag kinds of a track record.
 constexpr int32_t SEQUENCE_TAG_LINK = 0;
