@@ -292,29 +292,3 @@ TEST(GameDescription, WarnsOfALayerColourWithoutItsAlphaByte)
     ASSERT_EQ(input.rooms[0].layers.size(), 3u);
     EXPECT_EQ(input.rooms[0].layers[0].colour, 4210752u) << "packed as given";
 }
-
-// Instances made while the game runs take the ids after lastInstanceId; one below a room
-// instance's id would hand that id out again: the pack warns, and says the least value.
-TEST(GameDescription, WarnsOfALastInstanceIdBelowARoomInstance)
-{
-    struct Case {
-        const char* last;
-        bool warns;
-    };
-    for (const Case& c : {Case{"", true}, Case{R"("lastInstanceId": 100002,)", true},
-                          Case{R"("lastInstanceId": 100003,)", false}}) {
-        SCOPED_TRACE(c.last);
-        const std::string text = std::string(R"({"name": "g", )") + c.last + R"(
-            "objects": [{"name": "o"}],
-            "rooms": [{"name": "r", "instances": [{"objectIndex": 0, "id": 100003}, {"objectIndex": 0, "id": 100001}]}]})";
-        PackGame input;
-        std::string error;
-        testing::internal::CaptureStderr();
-        ASSERT_TRUE(GameDescription_Parse(text, &input, &error)) << error;
-        const std::string warnings = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(warnings.find("is below the room instance id 100003") != std::string::npos, c.warns) << warnings;
-        if (c.warns) {
-            EXPECT_NE(warnings.find("give it 100003 or more"), std::string::npos) << warnings;
-        }
-    }
-}

@@ -1442,15 +1442,6 @@ void ReadDescription(const json& root, PackGame& input)
     // ever start.
     for (size_t i = 0; i < input.rooms.size(); ++i)
         if (input.rooms[i].present) general.roomOrder.push_back(uint32_t(i));
-    // Instances made while the game runs take the ids after lastInstanceId: one below a room
-    // instance's id hands that id out a second time. Packed as given, with a warning.
-    int32_t highestId = 0;
-    for (const PackRoom& room : input.rooms)
-        for (const RoomInstanceRecord& instance : room.instances) highestId = std::max(highestId, instance.id);
-    if (highestId > 0 && uint32_t(highestId) > general.lastInstanceId)
-        std::cerr << "warning: lastInstanceId: " << general.lastInstanceId << " is below the room instance id "
-                  << highestId << ", so instances made while the game runs take the rooms' instances' ids; give it "
-                  << highestId << " or more\n";
 }
 
 } // namespace
