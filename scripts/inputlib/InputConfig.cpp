@@ -1,28 +1,61 @@
-// The table of configuration constants in use and the platform accessor.
+// The game's table of configuration constants, the table in use and the platform accessor.
 
 #include "inputlib/InputConfig.h"
 
+#include <iterator>
+#include <string>
+
 #include "inputlib/InputInternal.h"
+#include "script/CodeTable.h"
 
 namespace inputlib {
 
 namespace {
 
-const InputConfigTable* s_table = &kInputConfig;
+struct NamedConstant {
+    const char* name;
+    InputConstant InputConfigTable::*member;
+};
+
+#define TWL_INPUT_NAMED_CONSTANT_(NAME) {#NAME, &InputConfigTable::NAME},
+const NamedConstant kNamedConstants[] = {TWL_INPUT_CONSTANTS(TWL_INPUT_NAMED_CONSTANT_)};
+#undef TWL_INPUT_NAMED_CONSTANT_
+static_assert(std::size(kNamedConstants) * sizeof(InputConstant) == sizeof(InputConfigTable),
+              "every constant of the table is named once");
+
+InputConfigTable MakeGameTable()
+{
+    InputConfigTable table;
+    for (const NamedConstant& constant : kNamedConstants) {
+        const int32_t entry = CompiledCode_Find(("twl_Script_" + std::string(constant.name)).c_str());
+        if (const CompiledFunction script = entry >= 0 ? CompiledCode_Script(entry) : nullptr)
+            table.*constant.member = InputConstant::Script(script);
+    }
+    return table;
+}
+
+// Null: the game's.
+const InputConfigTable* s_table = nullptr;
 // The platform a test chose, when it chose one.
 bool s_osOverridden = false;
 double s_osType = 0;
 
 } // namespace
 
+const InputConfigTable& InputConfig_GameTable()
+{
+    static const InputConfigTable table = MakeGameTable();
+    return table;
+}
+
 const InputConfigTable& InputConfig_Table()
 {
-    return *s_table;
+    return s_table ? *s_table : InputConfig_GameTable();
 }
 
 void InputConfig_Replace(const InputConfigTable* table)
 {
-    s_table = table ? table : &kInputConfig;
+    s_table = table;
 }
 
 twl::Value InputConfig_Value(const InputConstant& constant, PTObjectBase* self, PTObjectBase* other)
@@ -36,6 +69,8 @@ twl::Value InputConfig_Value(const InputConstant& constant, PTObjectBase* self, 
         return twl::String(constant.text);
     case InputConstant::Kind::Made:
         return constant.make(self, other);
+    case InputConstant::Kind::Script:
+        return twl::Call(constant.script, self ? self : GlobalObject, other);
     case InputConstant::Kind::Undefined:
         break;
     }

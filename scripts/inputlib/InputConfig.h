@@ -1,16 +1,22 @@
 #pragma once
-// The input library's configuration: the constants its configuration files hold, with this
-// game's values, and the platform the library runs on.
+// The input library's configuration: the constants its configuration files hold, the library's
+// defaults, and the platform the library runs on.
 //
-// Each constant is read through its accessor (INPUT_ANDROID_KEYBOARD_ALLOWED() ...) from the
-// table in use, which is this game's (kInputConfig) unless a test has put another in its place.
-// The library reads a constant when it needs it, some of them once during its start-up: a table
-// is replaced before the library starts. os_type is read through InputConfig_OsType, which a
-// test may also override to take another platform's rules; the runner always reports 0.
+// A game configures the library in its own code, as its configuration scripts would: a compiled
+// script of the game named after a constant (TWL_SCRIPT(INPUT_MAX_PLAYERS) { return Real(2); })
+// gives that constant's value, and every constant the game gives no script keeps the library's
+// default (the member initialisers of InputConfigTable). A constant is read through its accessor
+// (INPUT_MAX_PLAYERS() ...) from the table in use: the game's (InputConfig_GameTable), unless a
+// test has put another in its place. The library reads a constant when it needs it, some of them
+// once during its start-up, so a table is replaced before the library starts. os_type is read
+// through InputConfig_OsType, which a test may also override to take another platform's rules;
+// the runner always reports 0.
 //
-// A constant that is no plain value (the game's default profiles, its verb groups, a callback)
-// is made by a function each time it is read, as its configuration file spells it: every read
-// gives a new struct or method, as the macro's literal does in the file it stands in.
+// A game's script is run at every read of its constant, as a macro's text is expanded wherever
+// it stands, with the reader's self and other (the global object for a reader that has none): a
+// script that builds a struct (the default profiles) gives a new one each time. A constant that is
+// no plain value in the defaults (the default profiles, the verb groups) is likewise made by a
+// function each time it is read.
 
 #include "script/Kit.h"
 
@@ -21,26 +27,33 @@ using InputConstantMaker = twl::Value (*)(PTObjectBase* self, PTObjectBase* othe
 
 // One constant's value, of a kind a configuration constant may take.
 struct InputConstant {
-    enum class Kind { Undefined, Boolean, Number, Text, Made };
+    // Script: the game's compiled script of the constant's name, run at each read.
+    enum class Kind { Undefined, Boolean, Number, Text, Made, Script };
     Kind kind = Kind::Undefined;
     double number = 0;
     const char* text = nullptr;
     InputConstantMaker make = nullptr;
+    CompiledFunction script = nullptr;
 
-    static constexpr InputConstant Boolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, nullptr, nullptr}; }
-    static constexpr InputConstant Number(double n) { return {Kind::Number, n, nullptr, nullptr}; }
-    static constexpr InputConstant Text(const char* t) { return {Kind::Text, 0, t, nullptr}; }
-    static constexpr InputConstant Made(InputConstantMaker m) { return {Kind::Made, 0, nullptr, m}; }
+    static constexpr InputConstant Boolean(bool b) { return {Kind::Boolean, b ? 1.0 : 0.0, nullptr, nullptr, nullptr}; }
+    static constexpr InputConstant Number(double n) { return {Kind::Number, n, nullptr, nullptr, nullptr}; }
+    static constexpr InputConstant Text(const char* t) { return {Kind::Text, 0, t, nullptr, nullptr}; }
+    static constexpr InputConstant Made(InputConstantMaker m) { return {Kind::Made, 0, nullptr, m, nullptr}; }
+    static constexpr InputConstant Script(CompiledFunction f) { return {Kind::Script, 0, nullptr, nullptr, f}; }
     static constexpr InputConstant None() { return {}; }
 };
 
-// The game's default profiles (config/InputConfigProfilesAndDefaultBindings.cpp) and verb groups
-// (config/InputConfigVerbs.cpp), as their configuration files build them.
-twl::Value InputConfig_GameDefaultProfiles(PTObjectBase* self, PTObjectBase* other);
-twl::Value InputConfig_GameVerbGroups(PTObjectBase* self, PTObjectBase* other);
+// The library's default profiles (config/InputConfigProfilesAndDefaultBindings.cpp: the profiles
+// the keyboard and gamepad automatic profiles name, with no verb) and verb groups
+// (config/InputConfigVerbs.cpp: none), for a game that gives none of its own.
+twl::Value InputConfig_DefaultProfiles(PTObjectBase* self, PTObjectBase* other);
+twl::Value InputConfig_DefaultVerbGroups(PTObjectBase* self, PTObjectBase* other);
 
-// The constants the library reads, under their source names, with this game's values. The
+// The constants the library reads, under their source names, with the library's defaults. The
 // validation (__input_validate_macros) tests them in the order of its table, not of this one.
+// The defaults are the values the lane game runs with, but for what only a game can know: the
+// automatic profiles of the mixed and multidevice source modes and the cursor's verbs are
+// unavailable (undefined) until a game names them, and the default profiles hold no verb.
 struct InputConfigTable {
     // --- General (__input_config_general) ---
     // Players, and the alternate bindings each profile holds per verb.
@@ -72,8 +85,8 @@ struct InputConfigTable {
     InputConstant INPUT_AUTO_PROFILE_FOR_KEYBOARD = InputConstant::Text("keyboard_and_mouse");
     InputConstant INPUT_AUTO_PROFILE_FOR_MOUSE = InputConstant::Text("keyboard_and_mouse");
     InputConstant INPUT_AUTO_PROFILE_FOR_GAMEPAD = InputConstant::Text("gamepad");
-    InputConstant INPUT_AUTO_PROFILE_FOR_MIXED = InputConstant::Text("mixed");
-    InputConstant INPUT_AUTO_PROFILE_FOR_MULTIDEVICE = InputConstant::Text("multidevice");
+    InputConstant INPUT_AUTO_PROFILE_FOR_MIXED = InputConstant::None();
+    InputConstant INPUT_AUTO_PROFILE_FOR_MULTIDEVICE = InputConstant::None();
     // The keyboard and the mouse are one source.
     InputConstant INPUT_ASSIGN_KEYBOARD_AND_MOUSE_TOGETHER = InputConstant::Boolean(true);
     // A default profile need not name every basic verb.
@@ -107,11 +120,11 @@ struct InputConfigTable {
     InputConstant INPUT_MAX_TOUCHPOINTS = InputConstant::Number(11);
     InputConstant INPUT_TOUCH_EDGE_DEADZONE = InputConstant::Number(35);
     InputConstant INPUT_TOUCH_POINTER_ALLOWED = InputConstant::Boolean(false);
-    // The verbs the cursor moves with, its start speed and its coefficient.
-    InputConstant INPUT_CURSOR_VERB_UP = InputConstant::Text("aim_up");
-    InputConstant INPUT_CURSOR_VERB_DOWN = InputConstant::Text("aim_down");
-    InputConstant INPUT_CURSOR_VERB_LEFT = InputConstant::Text("aim_left");
-    InputConstant INPUT_CURSOR_VERB_RIGHT = InputConstant::Text("aim_right");
+    // The verbs the cursor moves with (none), its start speed and its coefficient.
+    InputConstant INPUT_CURSOR_VERB_UP = InputConstant::None();
+    InputConstant INPUT_CURSOR_VERB_DOWN = InputConstant::None();
+    InputConstant INPUT_CURSOR_VERB_LEFT = InputConstant::None();
+    InputConstant INPUT_CURSOR_VERB_RIGHT = InputConstant::None();
     InputConstant INPUT_CURSOR_START_SPEED = InputConstant::Number(5);
     InputConstant INPUT_CURSOR_COEFFICIENT = InputConstant::Number(1.0);
 
@@ -132,17 +145,80 @@ struct InputConfigTable {
     // --- The game's own configuration files ---
     // Its default profiles (__input_config_profiles_and_default_bindings) and verb groups
     // (__input_config_verbs).
-    InputConstant INPUT_DEFAULT_PROFILES = InputConstant::Made(InputConfig_GameDefaultProfiles);
-    InputConstant INPUT_VERB_GROUPS = InputConstant::Made(InputConfig_GameVerbGroups);
+    InputConstant INPUT_DEFAULT_PROFILES = InputConstant::Made(InputConfig_DefaultProfiles);
+    InputConstant INPUT_VERB_GROUPS = InputConstant::Made(InputConfig_DefaultVerbGroups);
 };
 
-inline constexpr InputConfigTable kInputConfig{};
+inline constexpr InputConfigTable kInputLibraryDefaults{};
 
+// Every constant once, by its name, as the game's scripts are named: X(NAME) for each.
+#define TWL_INPUT_CONSTANTS(X)                                                                                         \
+    X(INPUT_MAX_PLAYERS)                                                                                               \
+    X(INPUT_MAX_ALTERNATE_BINDINGS)                                                                                    \
+    X(INPUT_TIMER_MILLISECONDS)                                                                                        \
+    X(INPUT_ANDROID_KEYBOARD_ALLOWED)                                                                                  \
+    X(INPUT_SWITCH_KEYBOARD_ALLOWED)                                                                                   \
+    X(INPUT_BINDING_SCAN_TIMEOUT)                                                                                      \
+    X(INPUT_REPEAT_DEFAULT_DELAY)                                                                                      \
+    X(INPUT_REPEAT_DEFAULT_PREDELAY)                                                                                   \
+    X(INPUT_LONG_DELAY)                                                                                                \
+    X(INPUT_DOUBLE_DELAY)                                                                                              \
+    X(INPUT_QUICK_BUFFER)                                                                                              \
+    X(INPUT_CHORD_DEFAULT_TIME)                                                                                        \
+    X(INPUT_2D_CLAMP)                                                                                                  \
+    X(INPUT_2D_XY_AXIS_BIAS_DIAGONALS)                                                                                 \
+    X(INPUT_AUTO_PROFILE_FOR_KEYBOARD)                                                                                 \
+    X(INPUT_AUTO_PROFILE_FOR_MOUSE)                                                                                    \
+    X(INPUT_AUTO_PROFILE_FOR_GAMEPAD)                                                                                  \
+    X(INPUT_AUTO_PROFILE_FOR_MIXED)                                                                                    \
+    X(INPUT_AUTO_PROFILE_FOR_MULTIDEVICE)                                                                              \
+    X(INPUT_ASSIGN_KEYBOARD_AND_MOUSE_TOGETHER)                                                                        \
+    X(INPUT_ALLOW_ASSYMMETRIC_DEFAULT_PROFILES)                                                                        \
+    X(INPUT_MULTIPLAYER_LEAVE_VERB)                                                                                    \
+    X(INPUT_MULTIPLAYER_ABORT_CALLBACK)                                                                                \
+    X(INPUT_HOTSWAP_DELAY)                                                                                             \
+    X(INPUT_HOTSWAP_ON_GAMEPAD_AXIS)                                                                                   \
+    X(INPUT_HOTSWAP_ON_MOUSE_MOVEMENT)                                                                                 \
+    X(INPUT_HOTSWAP_CALLBACK)                                                                                          \
+    X(INPUT_HOTSWAP_AUTO_PROFILE)                                                                                      \
+    X(INPUT_SDL2_REMAPPING)                                                                                            \
+    X(INPUT_SDL2_ALLOW_EXTERNAL)                                                                                       \
+    X(INPUT_SDL2_ALLOW_EXTENDED)                                                                                       \
+    X(INPUT_SDL2_DATABASE_PATH)                                                                                        \
+    X(INPUT_CONTROLLER_TYPE_PATH)                                                                                      \
+    X(INPUT_BLACKLIST_PATH)                                                                                            \
+    X(INPUT_MOUSE_MOVE_DEADZONE)                                                                                       \
+    X(INPUT_MAX_TOUCHPOINTS)                                                                                           \
+    X(INPUT_TOUCH_EDGE_DEADZONE)                                                                                       \
+    X(INPUT_TOUCH_POINTER_ALLOWED)                                                                                     \
+    X(INPUT_CURSOR_VERB_UP)                                                                                            \
+    X(INPUT_CURSOR_VERB_DOWN)                                                                                          \
+    X(INPUT_CURSOR_VERB_LEFT)                                                                                          \
+    X(INPUT_CURSOR_VERB_RIGHT)                                                                                         \
+    X(INPUT_CURSOR_START_SPEED)                                                                                        \
+    X(INPUT_CURSOR_COEFFICIENT)                                                                                        \
+    X(INPUT_DEFAULT_AXIS_MIN_THRESHOLD)                                                                                \
+    X(INPUT_DEFAULT_AXIS_MAX_THRESHOLD)                                                                                \
+    X(INPUT_DEFAULT_TRIGGER_MIN_THRESHOLD)                                                                             \
+    X(INPUT_DEFAULT_TRIGGER_MAX_THRESHOLD)                                                                             \
+    X(INPUT_SWITCH_HORIZONTAL_HOLDTYPE)                                                                                \
+    X(INPUT_VIBRATION_ALLOWED)                                                                                         \
+    X(INPUT_PS5_USE_LEGACY_VIBRATION)                                                                                  \
+    X(INPUT_SWITCH_USE_LEGACY_VIBRATION)                                                                               \
+    X(INPUT_VIBRATION_DEFAULT_STRENGTH)                                                                                \
+    X(INPUT_VIBRATION_SWITCH_OS_STRENGTH)                                                                              \
+    X(INPUT_DEFAULT_PROFILES)                                                                                          \
+    X(INPUT_VERB_GROUPS)
+
+// The game's table: the library's defaults, with each constant the program's compiled code has a
+// script of (twl_Script_<NAME>) taken from that script. Made once: a program's code never changes.
+const InputConfigTable& InputConfig_GameTable();
 // The table in use.
 const InputConfigTable& InputConfig_Table();
 // Puts a table in the game's place; null puts the game's back.
 void InputConfig_Replace(const InputConfigTable* table);
-// A constant's value as scripts see it; a made one is made with the reader's self and other.
+// A constant's value as scripts see it; a made one is made, and a game's script run, with the
+// reader's self and other.
 twl::Value InputConfig_Value(const InputConstant& constant, PTObjectBase* self = nullptr,
                              PTObjectBase* other = nullptr);
 
@@ -153,62 +229,7 @@ twl::Value InputConfig_Value(const InputConstant& constant, PTObjectBase* self =
         return InputConfig_Value(InputConfig_Table().NAME, self, other);                                               \
     }
 
-TWL_INPUT_CONSTANT(INPUT_MAX_PLAYERS)
-TWL_INPUT_CONSTANT(INPUT_MAX_ALTERNATE_BINDINGS)
-TWL_INPUT_CONSTANT(INPUT_TIMER_MILLISECONDS)
-TWL_INPUT_CONSTANT(INPUT_ANDROID_KEYBOARD_ALLOWED)
-TWL_INPUT_CONSTANT(INPUT_SWITCH_KEYBOARD_ALLOWED)
-TWL_INPUT_CONSTANT(INPUT_BINDING_SCAN_TIMEOUT)
-TWL_INPUT_CONSTANT(INPUT_REPEAT_DEFAULT_DELAY)
-TWL_INPUT_CONSTANT(INPUT_REPEAT_DEFAULT_PREDELAY)
-TWL_INPUT_CONSTANT(INPUT_LONG_DELAY)
-TWL_INPUT_CONSTANT(INPUT_DOUBLE_DELAY)
-TWL_INPUT_CONSTANT(INPUT_QUICK_BUFFER)
-TWL_INPUT_CONSTANT(INPUT_CHORD_DEFAULT_TIME)
-TWL_INPUT_CONSTANT(INPUT_2D_CLAMP)
-TWL_INPUT_CONSTANT(INPUT_2D_XY_AXIS_BIAS_DIAGONALS)
-TWL_INPUT_CONSTANT(INPUT_AUTO_PROFILE_FOR_KEYBOARD)
-TWL_INPUT_CONSTANT(INPUT_AUTO_PROFILE_FOR_MOUSE)
-TWL_INPUT_CONSTANT(INPUT_AUTO_PROFILE_FOR_GAMEPAD)
-TWL_INPUT_CONSTANT(INPUT_AUTO_PROFILE_FOR_MIXED)
-TWL_INPUT_CONSTANT(INPUT_AUTO_PROFILE_FOR_MULTIDEVICE)
-TWL_INPUT_CONSTANT(INPUT_ASSIGN_KEYBOARD_AND_MOUSE_TOGETHER)
-TWL_INPUT_CONSTANT(INPUT_ALLOW_ASSYMMETRIC_DEFAULT_PROFILES)
-TWL_INPUT_CONSTANT(INPUT_MULTIPLAYER_LEAVE_VERB)
-TWL_INPUT_CONSTANT(INPUT_MULTIPLAYER_ABORT_CALLBACK)
-TWL_INPUT_CONSTANT(INPUT_HOTSWAP_DELAY)
-TWL_INPUT_CONSTANT(INPUT_HOTSWAP_ON_GAMEPAD_AXIS)
-TWL_INPUT_CONSTANT(INPUT_HOTSWAP_ON_MOUSE_MOVEMENT)
-TWL_INPUT_CONSTANT(INPUT_HOTSWAP_CALLBACK)
-TWL_INPUT_CONSTANT(INPUT_HOTSWAP_AUTO_PROFILE)
-TWL_INPUT_CONSTANT(INPUT_SDL2_REMAPPING)
-TWL_INPUT_CONSTANT(INPUT_SDL2_ALLOW_EXTERNAL)
-TWL_INPUT_CONSTANT(INPUT_SDL2_ALLOW_EXTENDED)
-TWL_INPUT_CONSTANT(INPUT_SDL2_DATABASE_PATH)
-TWL_INPUT_CONSTANT(INPUT_CONTROLLER_TYPE_PATH)
-TWL_INPUT_CONSTANT(INPUT_BLACKLIST_PATH)
-TWL_INPUT_CONSTANT(INPUT_MOUSE_MOVE_DEADZONE)
-TWL_INPUT_CONSTANT(INPUT_MAX_TOUCHPOINTS)
-TWL_INPUT_CONSTANT(INPUT_TOUCH_EDGE_DEADZONE)
-TWL_INPUT_CONSTANT(INPUT_TOUCH_POINTER_ALLOWED)
-TWL_INPUT_CONSTANT(INPUT_CURSOR_VERB_UP)
-TWL_INPUT_CONSTANT(INPUT_CURSOR_VERB_DOWN)
-TWL_INPUT_CONSTANT(INPUT_CURSOR_VERB_LEFT)
-TWL_INPUT_CONSTANT(INPUT_CURSOR_VERB_RIGHT)
-TWL_INPUT_CONSTANT(INPUT_CURSOR_START_SPEED)
-TWL_INPUT_CONSTANT(INPUT_CURSOR_COEFFICIENT)
-TWL_INPUT_CONSTANT(INPUT_DEFAULT_AXIS_MIN_THRESHOLD)
-TWL_INPUT_CONSTANT(INPUT_DEFAULT_AXIS_MAX_THRESHOLD)
-TWL_INPUT_CONSTANT(INPUT_DEFAULT_TRIGGER_MIN_THRESHOLD)
-TWL_INPUT_CONSTANT(INPUT_DEFAULT_TRIGGER_MAX_THRESHOLD)
-TWL_INPUT_CONSTANT(INPUT_SWITCH_HORIZONTAL_HOLDTYPE)
-TWL_INPUT_CONSTANT(INPUT_VIBRATION_ALLOWED)
-TWL_INPUT_CONSTANT(INPUT_PS5_USE_LEGACY_VIBRATION)
-TWL_INPUT_CONSTANT(INPUT_SWITCH_USE_LEGACY_VIBRATION)
-TWL_INPUT_CONSTANT(INPUT_VIBRATION_DEFAULT_STRENGTH)
-TWL_INPUT_CONSTANT(INPUT_VIBRATION_SWITCH_OS_STRENGTH)
-TWL_INPUT_CONSTANT(INPUT_DEFAULT_PROFILES)
-TWL_INPUT_CONSTANT(INPUT_VERB_GROUPS)
+TWL_INPUT_CONSTANTS(TWL_INPUT_CONSTANT)
 
 #undef TWL_INPUT_CONSTANT
 

@@ -245,7 +245,7 @@ inline const twl::Value& kSteamXboxIdentity =
 inline const twl::Value& kManualTickNotNeeded =
     "Warning! In TWS2022.5 and later you don't need to manually call input_tick() if you're not checking player "
     "input in the Begin Step event"_s;
-// The stand-in loaders' traces.
+// The gamepad database loaders' traces.
 inline const twl::Value& kLoadingSdl2From = "Loading SDL2 database from \""_s;
 inline const twl::Value& kLoadingSdl2FromString = "Loading SDL2 database from string \""_s;
 inline const twl::Value& kLoadingTypeCsvFrom = "Loading controller type CSV from \""_s;

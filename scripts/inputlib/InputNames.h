@@ -1,7 +1,7 @@
 #pragma once
 // The member names and built-in links of the input library, once each: the library's globals,
-// the members and methods of its structs (binding, source, verb state, player, cursor and the
-// stand-ins' chord and combo states, gamepad, trigger effect and vibration event), and the
+// the members and methods of its structs (binding, source, verb state, player, cursor, chord and
+// combo states, gamepad, trigger effect and vibration event), and the
 // runner's built-ins it calls.
 
 #include "script/Kit.h"
@@ -507,7 +507,7 @@ TWL_NAME(__tick_binding_scan);
 TWL_NAME(__binding_scan_success);
 TWL_NAME(__binding_scan_failure);
 
-// What the stand-ins of later parts hold: the cursor's player and tick, a chord or combo state's
+// The members several structs share: the cursor's player and tick, a chord or combo state's
 // name, definition and phase, a trigger effect's parameters and kind, a vibration event's force,
 // outputs and tick.
 TWL_NAME(__tick);
@@ -522,7 +522,7 @@ TWL_NAME(__output_left);
 TWL_NAME(__output_right);
 
 // The cursor's members, in the order its constructor sets them (__player is the verb state's
-// name too), and its methods (__tick is the stand-ins' name too).
+// name too), and its methods (__tick is the chord's and the combo's name too).
 TWL_NAME(__prev_x);
 TWL_NAME(__prev_y);
 TWL_NAME(__x);

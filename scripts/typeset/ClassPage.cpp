@@ -92,6 +92,7 @@ TWL_SCRIPT(__typeset_class_page___submit)
         } else {
             if (Get(statics, n__msdf_u_vTexel).IsUndefined()) {
                 frame.Line(11);
+                TextShader_Require(self, other, kMsdfTextShader);
                 const Value msdf = Real(kMsdfTextShader);
                 Set(statics, n__msdf_u_vTexel, Call(f_shader_get_uniform, self, other, msdf, kUniformTexel));
                 Set(statics, n__msdf_u_fMSDFRange, Call(f_shader_get_uniform, self, other, msdf, kUniformMsdfRange));

@@ -95,6 +95,7 @@ void typeset::TextShaderUniforms_LookUp(Frame& frame, PTObjectBase* self, PTObje
 {
     const Value statics = frame.Statics();
     frame.Line(2);
+    TextShader_Require(self, other, shader.shader);
     for (size_t i = 0; i < std::size(kUniformNames); ++i)
         Set(statics, *shader.handles[i],
             Call(f_shader_get_uniform, self, other, Real(shader.shader), *kUniformNames[i]));

@@ -130,6 +130,11 @@ TWL_FUNCTION(weak_ref_create);
 // shader at 1 and its MSDF text shader at 6.
 constexpr double kStandardTextShader = 1;
 constexpr double kMsdfTextShader = 6;
+// The library's error, naming the shader asset and how to add it, unless the game holds the text
+// shader of that index (one of the two above) under its name at that index. The shader's first
+// use calls it (its uniform handles' lookup), so a game without it is told what to add rather
+// than that a shader handle is illegal.
+void TextShader_Require(PTObjectBase* self, PTObjectBase* other, double shader);
 // vertex_format_add_custom's arguments for the custom pair: two floats, the colour usage.
 constexpr double vertex_type_float2 = 2;
 constexpr double vertex_usage_colour = 2;

@@ -306,6 +306,7 @@ TWL_SCRIPT(__typeset_get_font_directory)
 // 4     if (_data == undefined) __typeset_error("Font \"", _name, "\" not recognised");
 // 5     return _data;
 // 6 }
+// The default font's name before any is set gets, after the message, how to give the game one.
 TWL_SCRIPT(__typeset_get_font_data)
 {
     const Value name = frame.Arg(0);
@@ -317,7 +318,12 @@ TWL_SCRIPT(__typeset_get_font_data)
     frame.Line(3);
     const Value data = Call(f_ds_map_find_value, self, other, Get(statics, n__font_data_map), name);
     frame.Line(4);
-    if (data == Undefined()) ReportError(self, other, kFont, name, kNotRecognised);
+    if (data == Undefined()) {
+        if (name == kFallbackFont)
+            ReportError(self, other, kFont, name, kNotRecognised, kFallbackFontMissing);
+        else
+            ReportError(self, other, kFont, name, kNotRecognised);
+    }
     frame.Line(5);
     return data;
 }

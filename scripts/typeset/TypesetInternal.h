@@ -447,6 +447,23 @@ inline const twl::Value& kBackslash = "\\"_s;
 inline const twl::Value& kSlash = "/"_s;
 inline const twl::Value& kFont = "Font \""_s;
 inline const twl::Value& kNotRecognised = "\" not recognised"_s;
+// The default font's absence: how to give the game one.
+inline const twl::Value& kFallbackFontMissing =
+    "\nIt is the library's default font until typeset_font_set_default names another: add a font of that name to "
+    "game.json's \"fonts\" (a baked font: {\"name\": \"typeset_fallback_font\", \"family\": \"DejaVu Sans\", "
+    "\"size\": 12}), or make one of the game's fonts the default (see docs/guide/text.md)"_s;
+// A text shader the game does not hold at its place (TextShader_Require).
+inline const twl::Value& kStandardShaderNeeded =
+    "The text library draws with its standard text shader, game.json's shader 1: \"__typeset_shader_standard\", "
+    "of scripts/typeset/shaders/typeset_standard.vsh and typeset_standard.fsh"_s;
+inline const twl::Value& kMsdfShaderNeeded =
+    "The text library draws MSDF fonts with its MSDF text shader, game.json's shader 6: \"__typeset_shader_msdf\", "
+    "of scripts/typeset/shaders/typeset_standard.vsh and typeset_msdf.fsh"_s;
+inline const twl::Value& kShaderNotInGame =
+    "\nThe game has no shader of that name: add it to \"shaders\" at that place (the places before it may hold "
+    "any shaders, typeset_passthrough.vsh and typeset_passthrough.fsh) - see docs/guide/text.md"_s;
+inline const twl::Value& kShaderElsewhere = "\nThe game holds it as shader "_s;
+inline const twl::Value& kShaderMoveIt = ": move it to its place in \"shaders\" - see docs/guide/text.md"_s;
 inline const twl::Value& kColour = "Colour \""_s;
 inline const twl::Value& kColourNotRecognised = "\" not recognised. Please add it to __typeset_config_colours()"_s;
 inline const twl::Value& kDeterminantZero = "Warning! Determinant of the matrix is zero"_s;

@@ -99,6 +99,7 @@ Value SetTypewriterUniforms(Frame& frame, PTObjectBase* self, PTObjectBase* othe
     const Value statics = frame.Statics();
     if (frame.FirstRun()) {
         frame.Line(2);
+        TextShader_Require(self, other, shader);
         for (int k = 0; k < 8; ++k)
             Set(statics, *handles[k], Call(f_shader_get_uniform, self, other, Real(shader), *kUniforms[k]));
     }

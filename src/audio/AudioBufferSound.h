@@ -2,9 +2,6 @@
 // Sounds made at run time: buffer sounds over a script buffer's samples, play queues that hand
 // played buffers back with async event 74, Ogg streams from files, and playing a sound in a
 // sync group.
-//
-// Not built yet: none of them can be made, so their tables stay empty and no index in their
-// ranges resolves.
 
 #include <cstdint>
 

@@ -69,9 +69,11 @@ TEST_F(BindingsGame, TheKeysButtonsAndPadItSendsReachTheLibraryAsTheGoldenFileSa
 // object events) stands in the runner's manifest, with its kind and constructor mark.
 TEST(RunnerManifest, ListsEveryInputLibraryEntry)
 {
-    // The test program's own scripts (the logging gamepad methods) are no entries of the library.
+    // The test program's own scripts (the logging gamepad methods) and the lane game's settings
+    // scripts (gameinput, which the program links) are no entries of the library.
     const auto isLibrary = [](const std::string& name) {
-        return name.rfind("twl_Object_", 0) != 0 && name.rfind("twl_Script_inputlib_test_", 0) != 0;
+        return name.rfind("twl_Object_", 0) != 0 && name.rfind("twl_Script_inputlib_test_", 0) != 0 &&
+               name.rfind("twl_Script_INPUT_", 0) != 0;
     };
     const std::set<std::string> expected = ManifestEntries(TWL_CODE_MANIFEST_PATH, isLibrary);
     EXPECT_EQ(expected.size(), 424u) << "405 scripts (the constructors and their shared methods among them), 19 global "

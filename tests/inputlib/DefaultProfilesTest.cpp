@@ -55,7 +55,7 @@ class DefaultProfiles : public InputLibTest {
 protected:
     void StartWith(InputConstantMaker profiles)
     {
-        InputConfigTable table;
+        InputConfigTable table = InputConfig_GameTable();
         table.INPUT_DEFAULT_PROFILES = InputConstant::Made(profiles);
         UseConfig(table);
     }

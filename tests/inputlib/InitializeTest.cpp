@@ -369,7 +369,7 @@ Value EmptyProfiles(PTObjectBase*, PTObjectBase*)
 
 TEST_F(StartUp, AnErrorInTheSequenceLeavesNoHalfBuiltLibraryAndEveryLaterCallRaisesIt)
 {
-    InputConfigTable table;
+    InputConfigTable table = InputConfig_GameTable();
     table.INPUT_DEFAULT_PROFILES = InputConstant::Made(EmptyProfiles);
     UseConfig(table);
     const std::string message = InputError("INPUT_DEFAULT_PROFILES must contain at least one profile");
@@ -387,7 +387,7 @@ TEST_F(StartUp, AnErrorInTheSequenceLeavesNoHalfBuiltLibraryAndEveryLaterCallRai
 
 TEST_F(StartUp, TheFailedSequencesTimeSourceIsDestroyed)
 {
-    InputConfigTable table;
+    InputConfigTable table = InputConfig_GameTable();
     table.INPUT_DEFAULT_PROFILES = InputConstant::Made(EmptyProfiles);
     UseConfig(table);
     ScopedBuiltin create("time_source_create", F_CreateAndNote);

@@ -30,10 +30,11 @@ namespace inputlib_join {
 
 namespace {
 
-// The game's profiles, with the gamepad profile's face buttons bound.
+// The lane game's profiles (scripts/game/InputConfiguration.cpp), with the gamepad profile's
+// face buttons bound.
 Value FaceButtonProfiles(PTObjectBase* self, PTObjectBase* other)
 {
-    const Value profiles = InputConfig_GameDefaultProfiles(self, other);
+    const Value profiles = Call(twl_Script_INPUT_DEFAULT_PROFILES, self, other);
     const auto button = [&](double gp) { return Call(twl_Script_input_binding_gamepad_button, self, other, Real(gp)); };
     Set(profiles, n_gamepad, Struct({{n_select, button(gp_face1)}, {n_cancel, button(gp_face2)}}));
     return profiles;

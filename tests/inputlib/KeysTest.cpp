@@ -155,7 +155,7 @@ TEST_F(Keys, TheKeyHeldNowIsTheRunnersMostRecentOnThisPlatform)
 
 TEST_F(Keys, AndroidFindsTheKeyThroughTheLastCharacterThenTheArrowsAndBackspace)
 {
-    InputConfigTable config;
+    InputConfigTable config = InputConfig_GameTable();
     config.INPUT_ANDROID_KEYBOARD_ALLOWED = InputConstant::Boolean(true);
     UseConfig(config);
     UsePlatform(4);
@@ -172,7 +172,7 @@ TEST_F(Keys, AndroidFindsTheKeyThroughTheLastCharacterThenTheArrowsAndBackspace)
 
 TEST_F(Keys, TheSwitchSearchesDownFrom254)
 {
-    InputConfigTable config;
+    InputConfigTable config = InputConfig_GameTable();
     config.INPUT_SWITCH_KEYBOARD_ALLOWED = InputConstant::Boolean(true);
     UseConfig(config);
     UsePlatform(21);

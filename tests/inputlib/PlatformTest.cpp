@@ -78,7 +78,7 @@ TEST_F(Platform, EachPlatformsPermissionsKeyboardAndMotion)
 
 TEST_F(Platform, TheKeyboardOnAndroidAndTheSwitchIsTheConfigurations)
 {
-    InputConfigTable table;
+    InputConfigTable table = InputConfig_GameTable();
     table.INPUT_ANDROID_KEYBOARD_ALLOWED = InputConstant::Boolean(true);
     table.INPUT_SWITCH_KEYBOARD_ALLOWED = InputConstant::Boolean(true);
     table.INPUT_VIBRATION_ALLOWED = InputConstant::Boolean(false);

@@ -21,10 +21,11 @@ namespace inputlib_rumble {
 
 namespace {
 
-// The game's profiles, with the gamepad profile's south face button bound.
+// The lane game's profiles (scripts/game/InputConfiguration.cpp), with the gamepad profile's
+// south face button bound.
 Value SouthButtonProfiles(PTObjectBase* self, PTObjectBase* other)
 {
-    const Value profiles = InputConfig_GameDefaultProfiles(self, other);
+    const Value profiles = Call(twl_Script_INPUT_DEFAULT_PROFILES, self, other);
     Set(profiles, n_gamepad,
         Struct({{n_select, Call(twl_Script_input_binding_gamepad_button, self, other, Real(gp_face1))}}));
     return profiles;

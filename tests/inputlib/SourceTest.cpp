@@ -262,7 +262,7 @@ TEST_F(Source, ThePlatformDecidesMouseButtonsAndTheWheel)
 TEST_F(Source, OnAndroidKeysOutsideTheRangesValidateOrThroughTheirLowerCase)
 {
     UsePlatform(kOsAndroid);
-    InputConfigTable table;
+    InputConfigTable table = InputConfig_GameTable();
     table.INPUT_ANDROID_KEYBOARD_ALLOWED = InputConstant::Boolean(true);
     UseConfig(table);
     EmptyGlobals();

@@ -145,7 +145,7 @@ protected:
     // "(no error)".
     std::string CheckWith(Constant constant, const InputConstant& value)
     {
-        InputConfigTable table;
+        InputConfigTable table = InputConfig_GameTable();
         table.*constant = value;
         UseConfig(table);
         return ErrorOf([&] { Run(twl_Script___input_validate_macros); });
@@ -241,7 +241,7 @@ TEST_F(ValidateMacrosWith, ValuesTheRowsTake)
 
 TEST_F(ValidateMacrosWith, TheFirstFailingRowStopsTheCheck)
 {
-    InputConfigTable table;
+    InputConfigTable table = InputConfig_GameTable();
     table.INPUT_HOTSWAP_DELAY = InputConstant::Number(0);
     table.INPUT_MAX_PLAYERS = InputConstant::Text("four");
     UseConfig(table);
@@ -250,7 +250,7 @@ TEST_F(ValidateMacrosWith, TheFirstFailingRowStopsTheCheck)
 
 TEST_F(ValidateMacrosWith, ABadConstantStopsTheStartUpAtTheCheck)
 {
-    InputConfigTable table;
+    InputConfigTable table = InputConfig_GameTable();
     table.INPUT_MAX_TOUCHPOINTS = InputConstant::Number(4.5);
     UseConfig(table);
     const std::string error = ErrorOf([&] { Run(twl_Script___input_initialize); });

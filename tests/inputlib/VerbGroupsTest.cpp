@@ -36,7 +36,7 @@ class VerbGroups : public InputLibTest {
 protected:
     void StartWith(InputConstantMaker groups)
     {
-        InputConfigTable table;
+        InputConfigTable table = InputConfig_GameTable();
         table.INPUT_VERB_GROUPS = InputConstant::Made(groups);
         UseConfig(table);
     }

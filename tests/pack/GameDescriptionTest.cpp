@@ -267,3 +267,28 @@ TEST(GameDescription, CollisionEventsNameTheirOtherObject)
 }
 
 } // namespace
+
+// A layer's colour is 0xAABBGGRR: one without its alpha byte draws fully transparent. It packs as
+// given, with a warning that names the key and the opaque value; an opaque one packs silently.
+TEST(GameDescription, WarnsOfALayerColourWithoutItsAlphaByte)
+{
+    const char* text = R"({"name": "g", "majorVersion": 2,
+        "rooms": [{"name": "r", "layers": [
+            {"name": "Back", "type": "background", "background": {"colour": 4210752}},
+            {"name": "Opaque", "type": "background", "background": {"colour": 4282400832}},
+            {"name": "Black", "type": "background", "background": {"colour": 0}}]}]})";
+    PackGame input;
+    std::string error;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(GameDescription_Parse(text, &input, &error)) << error;
+    const std::string warnings = testing::internal::GetCapturedStderr();
+    EXPECT_NE(warnings.find("warning: rooms[0].layers[0].background.colour: 4210752 has no alpha byte"),
+              std::string::npos)
+        << warnings;
+    EXPECT_NE(warnings.find("4282400832 is the same colour opaque"), std::string::npos) << warnings;
+    EXPECT_EQ(warnings.find("layers[1]"), std::string::npos) << warnings;
+    EXPECT_NE(warnings.find("rooms[0].layers[2].background.colour: 0 has no alpha byte"), std::string::npos)
+        << "black without its alpha byte draws nothing either: " << warnings;
+    ASSERT_EQ(input.rooms[0].layers.size(), 3u);
+    EXPECT_EQ(input.rooms[0].layers[0].colour, 4210752u) << "packed as given";
+}

@@ -48,7 +48,9 @@ void ModelTest::AddToGame(PackGame& game)
     const std::string vertex = read("typeset_passthrough.vsh"), fragment = read("typeset_passthrough.fsh");
     for (int i = 0; i <= 6; ++i) {
         PackShader shader;
-        shader.name = i == 1 ? "__shd_typeset" : i == 6 ? "__shd_typeset_msdf" : "sh_unused_" + std::to_string(i);
+        shader.name = i == 1   ? "__typeset_shader_standard"
+                      : i == 6 ? "__typeset_shader_msdf"
+                               : "sh_unused_" + std::to_string(i);
         Pack_CompileShaderTexts(vertex, fragment, &shader);
         game.shaders.push_back(shader);
     }

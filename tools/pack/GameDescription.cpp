@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <iostream>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -133,6 +134,17 @@ struct FieldReader {
     {
         IfPresent(object, key,
                   [&](const json& v) { record.*field = uint32_t(Whole(v, where + "." + key, 0, UINT32_MAX)); });
+    }
+    // A layer's colour is 0xAABBGGRR: one without its alpha byte (a 0xBBGGRR colour as the room's
+    // and the window's are written) draws fully transparent, which the pack allows with a warning.
+    void LayerColour(const char* key, uint32_t Record::*field) const
+    {
+        Colour(key, field);
+        const uint32_t colour = record.*field;
+        if (object.contains(key) && colour <= 0xFFFFFF)
+            std::cerr << "warning: " << where << "." << key << ": " << colour
+                      << " has no alpha byte (a layer's colour is 0xAABBGGRR), so it draws fully transparent; "
+                      << (colour | 0xFF000000u) << " is the same colour opaque\n";
     }
     void Real(const char* key, float Record::*field) const
     {
@@ -389,7 +401,7 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
                                          {"stretch", &PackLayer::stretch}})
             bg.Flag(key, field);
         NameOf(v, "sprite", at, &layer.sprite, game.spriteNames);
-        bg.Colour("colour", &PackLayer::colour);
+        bg.LayerColour("colour", &PackLayer::colour);
         bg.Real("imageIndex", &PackLayer::imageIndex);
         bg.Real("imageSpeed", &PackLayer::imageSpeed);
         bg.Int("speedType", &PackLayer::speedType);
@@ -423,7 +435,7 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
             NameOf(item, "sprite", at, &tile.sprite, game.spriteNames);
             t.Real("xscale", &PackLayerTile::xscale);
             t.Real("yscale", &PackLayerTile::yscale);
-            t.Colour("colour", &PackLayerTile::colour);
+            t.LayerColour("colour", &PackLayerTile::colour);
         });
     });
     IfPresent(object, "sprites", [&](const json& list) {
@@ -444,7 +456,7 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
                                              {"imageIndex", &PackLayerSprite::imageIndex},
                                              {"angle", &PackLayerSprite::angle}})
                 s.Real(key, field);
-            s.Colour("colour", &PackLayerSprite::colour);
+            s.LayerColour("colour", &PackLayerSprite::colour);
             s.Int("speedType", &PackLayerSprite::speedType);
         });
     });
@@ -467,7 +479,7 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
                                              {"headPosition", &PackLayerSequence::headPosition},
                                              {"angle", &PackLayerSequence::angle}})
                 q.Real(key, field);
-            q.Colour("colour", &PackLayerSequence::colour);
+            q.LayerColour("colour", &PackLayerSequence::colour);
             q.Int("speedType", &PackLayerSequence::speedType);
         });
     });

@@ -1,8 +1,10 @@
-// The game's profile configuration (__input_config_profiles_and_default_bindings): its default
-// profiles keyboard_and_mouse (select on the left mouse button, refund on the right, cancel on
-// Escape) and gamepad (nothing bound). Its global script runs it at start-up, and the library's
-// start-up runs it once more in the phase in which the finalisation works; whichever run finds the
-// table still unset stores and finalises it, once per run of the game.
+// The profile configuration (__input_config_profiles_and_default_bindings): the game's default
+// profiles, INPUT_DEFAULT_PROFILES, which the game gives as a script of that name (the lane game's
+// in scripts/game/InputConfiguration.cpp), else the library's: keyboard_and_mouse and gamepad,
+// the profiles the keyboard's and the gamepad's automatic profiles name, with no verb. Its global
+// script runs it at start-up, and the library's start-up runs it once more in the phase in which
+// the finalisation works; whichever run finds the table still unset stores and finalises it, once
+// per run of the game.
 
 #include "inputlib/InputInternal.h"
 
@@ -15,23 +17,13 @@ namespace {
 
 TWL_NAME(keyboard_and_mouse);
 TWL_NAME(gamepad);
-TWL_NAME(select);
-TWL_NAME(refund);
-TWL_NAME(cancel);
-
-constexpr double mb_right = 2;
-constexpr double vk_escape = 27;
 
 } // namespace
 
-// INPUT_DEFAULT_PROFILES: the bindings made first, select, refund, cancel; then the table.
-Value InputConfig_GameDefaultProfiles(PTObjectBase* self, PTObjectBase* other)
+// The library's INPUT_DEFAULT_PROFILES.
+Value InputConfig_DefaultProfiles(PTObjectBase*, PTObjectBase*)
 {
-    const Value select = Call(twl_Script_input_binding_mouse_button, self, other, Real(mb_left));
-    const Value refund = Call(twl_Script_input_binding_mouse_button, self, other, Real(mb_right));
-    const Value cancel = Call(twl_Script_input_binding_key, self, other, Real(vk_escape));
-    return Struct({{n_keyboard_and_mouse, Struct({{n_select, select}, {n_refund, refund}, {n_cancel, cancel}})},
-                   {n_gamepad, Struct({})}});
+    return Struct({{n_keyboard_and_mouse, Struct({})}, {n_gamepad, Struct({})}});
 }
 
 } // namespace inputlib
@@ -44,11 +36,7 @@ Value InputConfig_GameDefaultProfiles(PTObjectBase* self, PTObjectBase* other)
 //  6 }
 //
 //    #macro INPUT_DEFAULT_PROFILES {
-//        keyboard_and_mouse: {
-//            select: input_binding_mouse_button(mb_left),
-//            refund: input_binding_mouse_button(mb_right),
-//            cancel: input_binding_key(vk_escape),
-//        },
+//        keyboard_and_mouse: {},
 //        gamepad: {},
 //    }
 TWL_SCRIPT(__input_config_profiles_and_default_bindings)

@@ -1,4 +1,5 @@
-// The game's verb-group configuration (__input_config_verbs): this game groups no verbs. Its
+// The verb-group configuration (__input_config_verbs): the game's INPUT_VERB_GROUPS, which the
+// game gives as a script of that name, else the library's: no group (the lane game's too). Its
 // global script runs it at start-up, and the library's start-up runs it once more in the phase in
 // which its finalisation works; the run outside that phase stores an equal table again and
 // finalises nothing.
@@ -10,8 +11,8 @@ using namespace inputlib;
 
 namespace inputlib {
 
-// INPUT_VERB_GROUPS: group name to the array of its basic verbs.
-Value InputConfig_GameVerbGroups(PTObjectBase*, PTObjectBase*)
+// The library's INPUT_VERB_GROUPS (group name to the array of its basic verbs): none.
+Value InputConfig_DefaultVerbGroups(PTObjectBase*, PTObjectBase*)
 {
     return Struct({});
 }

@@ -3,7 +3,7 @@
 // runner and the gamepad databases, recognises a Steam virtual pad and builds the library's
 // mapping when the device needs one; the system tick runs it again on a device that changed.
 // The methods are shared through the constructor's statics struct; the tick and the reads are
-// beside this file, the outputs are stand-ins until the haptics are built.
+// beside this file, the outputs in GamepadOutputs.cpp.
 
 #include "inputlib/gamepads/InputGamepadsInternal.h"
 

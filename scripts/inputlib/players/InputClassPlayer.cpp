@@ -2,8 +2,7 @@
 // The constructor sets the 39 data members, each player its own arrays and dictionaries; the 50
 // methods are shared by every player through the constructor's statics struct, attached on the
 // first construction in the order below, and run with the player they are called through as
-// self. Their bodies live with their families (players/Player*.cpp), those of parts not built
-// yet in standins/.
+// self. Their bodies live with their families (players/Player*.cpp).
 
 #include "inputlib/InputInternal.h"
 

@@ -52,8 +52,8 @@ uint32_t ValueKind(const RValue* value)
     return value->Kind();
 }
 
-// HTTP and sprites from a URL: the networking and sprite subsystems do not start requests yet,
-// so these forward to their stand-ins (no request is made, no slot is added).
+// HTTP for an extension: its requests go through the runner's HTTP client, with the extension's
+// callbacks.
 void HttpGet(const char* url, int32_t, PTHttpProcessCallback process, PTHttpCleanupCallback cleanup, void* userData)
 {
     RunnerInterface_HttpRequest(url, "GET", "", nullptr, process, cleanup, userData, 0);

@@ -31,9 +31,7 @@
 #include "runner/data/Scheduler.h"
 #include "runner/data/Session.h"
 
-// Stand-ins until their subsystems arrive: the cursor sprite is kept here and only read back;
-// the clock counts from the first read of this file's clock; the calendar is local time; the event
-// action is 0.
+// The cursor sprite is kept here, for the draw pass (GlobalVariables_CursorSprite).
 
 namespace {
 

@@ -250,7 +250,7 @@ bool GetBackgroundSize(PTObjectBase*, int32_t index, RValue* result)
     return Real(result, background != nullptr ? (background->*Size)() : 0);
 }
 
-// Stand-in until the drawing arrives: view 0 is the one being drawn while there is a room.
+// While there is a room, the draw pass's current view (DrawPass_ViewCurrent); -1 without one.
 bool GetViewCurrent(PTObjectBase*, int32_t, RValue* result)
 {
     return Real(result, Run_Room != nullptr ? DrawPass_ViewCurrent() : -1);
