@@ -315,7 +315,7 @@ TEST_F(ParticleStepTest, WigglesSwingTheDirectionAndSpeedOnATriangleWave)
     for (const int32_t phase : {0, 1}) {
         for (const int32_t type : {swinging, surging}) {
             ParticleSystem_CreateParticles(system, 0, 0, type, 1);
-            ParticleSystem_Get(system)->particles[size_t(Count() - 1)]->wigglePhase = phase;
+            ParticleSystem_Get(system)->particles[size_t(Count() - 1)].wigglePhase = phase;
         }
     }
     // The direction -90 at age 0, 90 at 12; the speed 1 at age 0, 3 at 10.
