@@ -2,11 +2,7 @@
 
 #include "inputlib/InputConfig.h"
 
-#include <iterator>
-#include <string>
-
 #include "inputlib/InputInternal.h"
-#include "script/CodeTable.h"
 
 namespace inputlib {
 
@@ -27,8 +23,7 @@ InputConfigTable MakeGameTable()
 {
     InputConfigTable table;
     for (const NamedConstant& constant : kNamedConstants) {
-        const int32_t entry = CompiledCode_Find(("twl_Script_" + std::string(constant.name)).c_str());
-        if (const CompiledFunction script = entry >= 0 ? CompiledCode_Script(entry) : nullptr)
+        if (const CompiledFunction script = twl::CompiledScriptNamed(constant.name))
             table.*constant.member = InputConstant::Script(script);
     }
     return table;

@@ -3,8 +3,6 @@
 // before them, a run of letters of one class is one word; right-to-left words are laid out from
 // their right edge, and joined scripts reveal a whole word at once.
 
-#include <cmath>
-
 #include "typeset/LayoutInternal.h"
 
 using namespace twl;

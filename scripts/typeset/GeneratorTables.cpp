@@ -3,9 +3,6 @@
 
 #include "typeset/GeneratorTables.h"
 
-#include <cmath>
-#include <memory>
-
 #include "typeset/LayoutInternal.h"
 
 static_assert(typeset::TypesetGenGlyph::TEXTURE == 10 && typeset::TypesetGenGlyph::BILINEAR == 17 &&

@@ -23,13 +23,6 @@
 //   new ones), and hold no script values; what they name of the script world (textures) lives in
 //   the generator state's array.
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-#include <new>
-#include <vector>
-
 #include "typeset/TypesetInternal.h"
 
 namespace typeset {

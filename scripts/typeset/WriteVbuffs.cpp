@@ -8,10 +8,6 @@
 // through the kit's direct vertex writers: a page never drawn holds no buffer, and one of a
 // glyph holds one of six vertices.
 
-#include <array>
-#include <cmath>
-#include <cstring>
-
 #include "typeset/ModelInternal.h"
 
 using namespace twl;
@@ -373,7 +369,11 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
     uint64_t quadCount = 0;
     for (const CountedRun& run : counted) quadCount += uint64_t(run.quads);
     const Value looks = Call(f_array_create, self, other, Real(0));
-    std::vector<std::array<double, 4>> lookCells;
+    // A look: the texture, the MSDF range and thickness offset, and the bilinear flag.
+    struct LookCells {
+        double cells[4];
+    };
+    std::vector<LookCells> lookCells;
     const Value records = Bytes(sizeof(Q::Header) + pageEntries.size() * sizeof(Q::Page) +
                                 counted.size() * sizeof(Q::Run) + size_t(quadCount) * sizeof(Q::Quad));
     uint8_t* bytes = BytesData(records);
@@ -387,15 +387,16 @@ TWL_SCRIPT(__typeset_gen_9_write_vbuffs)
     uint32_t firstQuad = 0;
     for (size_t r = 0; r < counted.size(); ++r) {
         const CountedRun& run = counted[r];
-        const std::array<double, 4> cells{run.texture, glyphs.LookCell(run.row, G::MSDF_PXRANGE),
-                                          glyphs.LookCell(run.row, G::MSDF_THICKNESS_OFFSET),
-                                          glyphs.LookCell(run.row, G::BILINEAR)};
+        const LookCells runLook{{run.texture, glyphs.LookCell(run.row, G::MSDF_PXRANGE),
+                               glyphs.LookCell(run.row, G::MSDF_THICKNESS_OFFSET),
+                               glyphs.LookCell(run.row, G::BILINEAR)}};
+        const double* cells = runLook.cells;
         size_t look = 0;
-        while (look < lookCells.size() && std::memcmp(&lookCells[look], &cells, sizeof cells) != 0) ++look;
+        while (look < lookCells.size() && std::memcmp(lookCells[look].cells, cells, sizeof runLook.cells) != 0) ++look;
         if (look == lookCells.size()) {
-            lookCells.push_back(cells);
+            lookCells.push_back(runLook);
             Call(f_array_push, self, other, looks, Generator_Texture(textures, cells[0]));
-            for (size_t c = 1; c < cells.size(); ++c)
+            for (size_t c = 1; c < std::size(runLook.cells); ++c)
                 Call(f_array_push, self, other, looks, GenCell::ValueOf(cells[c]));
         }
         w.runs[r] = {uint32_t(look), firstQuad, uint32_t(run.quads)};

@@ -45,6 +45,10 @@ Value CallMemberOf(const Value& object, const Name& name, PTObjectBase* self, in
 Value NewOf(PTObjectBase* self, PTObjectBase* other, int argc, RValue** args);
 // The function id of a compiled script of this program (100000 + its script index), or -1.
 int32_t FunctionIdOf(CompiledFunction script);
+// The game's compiled script of this name (as the game's code declares it), or null when the game
+// has none: how a library finds the scripts a game gives it to configure it. Defined with the
+// compiled-code table (script/CodeTable.cpp), which only programs with compiled code link.
+CompiledFunction CompiledScriptNamed(const char* name);
 
 // function(args) where function is a compiled function of this program.
 template <class... A>

@@ -1,11 +1,13 @@
 #include "script/CodeTable.h"
 
 #include <cstring>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "core/FunctionTable.h"
 #include "core/ScriptFrame.h"
+#include "script/Calls.h"
 #include "script/Variables.h"
 
 namespace {
@@ -69,6 +71,12 @@ int32_t CompiledCode_Find(const char* name)
 CompiledFunction CompiledCode_Script(int32_t index)
 {
     return FunctionOfKind<CompiledFunction>(index, CODE_KIND_SCRIPT);
+}
+
+CompiledFunction twl::CompiledScriptNamed(const char* name)
+{
+    const int32_t entry = CompiledCode_Find(("twl_Script_" + std::string(name)).c_str());
+    return entry >= 0 ? CompiledCode_Script(entry) : nullptr;
 }
 
 EventFunction CompiledCode_Event(int32_t index)
