@@ -256,6 +256,7 @@ void Network_PostConnectResultEvent(int32_t handle, bool succeeded)
 
 void Network_PollServers()
 {
+    const AsyncEventBatch events;
     MutexGuard lock(SocketTable_Mutex());
     for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1))
         if (s_table[i].server != nullptr) s_table[i].server->Poll();
@@ -266,6 +267,8 @@ void PollNetwork()
     // Reliable UDP keeps state only for sockets in the table (freeing one forgets its peers and
     // pending datagrams), so an empty table has nothing to time out, flush, read or resend.
     if (SocketTable_LiveCount() == 0) return;
+    // The events of a poll join the request list together, once the table's lock is let go.
+    const AsyncEventBatch events;
     MutexGuard lock(SocketTable_Mutex());
     // The next live slot is looked up after each entry's work, so a slot a server's poll takes
     // or frees on the way is visited, or not, exactly as a walk over the whole table would.
