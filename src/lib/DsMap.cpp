@@ -874,6 +874,17 @@ CDsMapStock::CDsMapStock(std::initializer_list<const char*> keys, int32_t textKe
     Stocks().push_back(this);
 }
 
+CDsMapStock::~CDsMapStock()
+{
+    MutexGuard lock(DsMutex_Get());
+    Empty();
+    std::vector<CDsMapStock*>& stocks = Stocks();
+    std::erase(stocks, this);
+    for (int32_t index = 0; index < s_maps.Length(); ++index)
+        if (CDS_Map* map = s_maps.Get(index); map != nullptr && map->m_stock == this) map->m_stock = nullptr;
+    for (int32_t i = 0; i < m_count; ++i) RValue_Free(&m_keys[i]);
+}
+
 CDS_Map* CDsMapStock::Build(const double* numbers, const char* text)
 {
     CDS_Map* map = Ds_New<CDS_Map>();

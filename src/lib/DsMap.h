@@ -160,6 +160,8 @@ public:
     // keys: distinct texts, in the order they are added; textKey: the key whose value is a
     // string, or -1 when every value is a real.
     CDsMapStock(std::initializer_list<const char*> keys, int32_t textKey, size_t capacity);
+    // Frees what it holds; maps of it still in the table are freed as any map once destroyed.
+    ~CDsMapStock();
     CDsMapStock(const CDsMapStock&) = delete;
     CDsMapStock& operator=(const CDsMapStock&) = delete;
 
