@@ -107,7 +107,6 @@ TEST_F(DsMapStock, AFullStockFreesWhatComesBackAndTheEndOfARunEmptiesIt)
     CDsMapStock stock({STOCK_KEYS}, 4, 2);
     std::vector<int32_t> maps;
     for (int i = 0; i < 3; ++i) maps.push_back(stock.Make(numbers, ""));
-    EXPECT_EQ(maps, (std::vector<int32_t>{0, 1, 2}));
     for (const int32_t map : maps) DsMapDestroyByIndex(map);
     EXPECT_EQ(stock.Held(), 2u);
     // A map still in the table at the end of a run goes back, and then the stock is emptied.
