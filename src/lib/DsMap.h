@@ -153,7 +153,7 @@ private:
 // exactly its keys, laid out as a fresh one lays them (so iteration order is the same), with
 // unmarked values of the kinds it was given and no collector proxy, and is handed out again
 // with new values: a steady stream of such results allocates nothing. Any other map is freed as
-// usual. The stock keeps at most capacity maps. Under "DsMutex".
+// usual. The stock keeps at most capacity maps. It takes "DsMutex" itself.
 class CDsMapStock {
 public:
     static constexpr int32_t kMaxKeys = 8;
