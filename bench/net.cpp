@@ -5,8 +5,9 @@
 // by the runner's own server back to a client: a WebSocket client socket against a WebSocket
 // server, and a framed TCP socket against a TCP server, one message there and back per round,
 // beside the same round trip over a plain POSIX pair (a poll of the receiving end, then its recv,
-// as the runner's poll does). The aim: framed TCP at most 1.5x the plain pair. Last, the per-step poll with nothing to read: an empty table (every game without networking
-// pays it each step), and a few idle UDP sockets, low in the table or high in it.
+// as the runner's poll does), each at a few message sizes. The aim: framed TCP at most 1.5x the
+// plain pair. Last, the per-step poll with nothing to read: an empty table (every game without
+// networking pays it each step), and a few idle UDP sockets, low in the table or high in it.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include "BenchBuiltin.h"
 #include "core/Console.h"
 #include "core/FunctionTable.h"
+#include "core/MemoryManager.h"
 #include "core/RValue.h"
 #include "lib/Buffer.h"
 #include "lib/BufferTable.h"
@@ -41,6 +43,10 @@ namespace {
 
 // Packets per round: a round's bytes fit the loopback connection's buffers at 64 KB.
 constexpr int kBatch = 16;
+
+// The runner turns the memory manager's pools on at start-up; small buffers and maps come from
+// them.
+const bool s_poolsOn = (MemoryManager::Init(), true);
 
 // Runs and frees every queued event, as the asynchronous pass would after dispatching them.
 int DrainEvents()
@@ -212,11 +218,12 @@ void BM_PlainSendRecv(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()) * kBatch);
 }
 
-// The floor of the framed echo: 1 KB there and back over a plain pair per round.
+// The floor of the framed echo: a message of the argument's size there and back over a plain
+// pair per round.
 void BM_PlainEcho(benchmark::State& state)
 {
     const PlainPair pair;
-    constexpr size_t kSize = 1024;
+    const size_t kSize = size_t(state.range(0));
     std::vector<uint8_t> message(kSize, 0x5a);
     std::vector<uint8_t> in(kSize);
     for (auto _ : state) {
@@ -229,8 +236,8 @@ void BM_PlainEcho(benchmark::State& state)
     state.SetItemsProcessed(int64_t(state.iterations()));
 }
 
-// One 1 KB message from a client socket of the given type to a server of the given kind of this
-// game, and the server's answer back to it, per round.
+// One message of the argument's size from a client socket of the given type to a
+// server of the given kind of this game, and the server's answer back to it, per round.
 void Echo(benchmark::State& state, int32_t serverKind, int32_t socketType, const char* host)
 {
     DummyConsole quiet;
@@ -258,7 +265,7 @@ void Echo(benchmark::State& state, int32_t serverKind, int32_t socketType, const
     if (Real(result) != 0) state.SkipWithError("the connect failed");
     DrainEvents();
 
-    constexpr int32_t kSize = 1024;
+    const int32_t kSize = int32_t(state.range(0));
     const int32_t buffer = CreateBuffer(kSize, 0, 1);
     std::memset(GetIBuffer(buffer)->m_data, 0x5a, size_t(kSize));
     RValue toServer, toClient, bytes, size;
@@ -328,9 +335,9 @@ void BM_IdlePoll(benchmark::State& state)
 // 64 KB packets (256 MB at the minimum time below) and 100-byte packets.
 BENCHMARK(BM_RunnerFramedPackets)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
 BENCHMARK(BM_PlainSendRecv)->Arg(64 << 10)->Arg(100)->MinTime(1.0);
-BENCHMARK(BM_WebSocketClientEcho)->MinTime(1.0);
-BENCHMARK(BM_FramedTcpEcho)->MinTime(1.0);
-BENCHMARK(BM_PlainEcho)->MinTime(1.0);
+BENCHMARK(BM_WebSocketClientEcho)->Arg(1024)->MinTime(1.0);
+BENCHMARK(BM_FramedTcpEcho)->Arg(100)->Arg(1024)->Arg(16 << 10)->MinTime(1.0);
+BENCHMARK(BM_PlainEcho)->Arg(100)->Arg(1024)->Arg(16 << 10)->MinTime(1.0);
 BENCHMARK(BM_IdlePoll)->ArgNames({"sockets", "first"})->Args({0, 0})->Args({1, 0})->Args({8, 0})->Args({1, 1000});
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdarg>
+#include <cstring>
 #include <vector>
 
 #include "core/Array.h"
@@ -29,6 +30,13 @@ constexpr uint32_t kSettableKeyKinds = (1u << VALUE_REAL) | (1u << VALUE_STRING)
                                        (1u << VALUE_REF);
 
 CDsTable<CDS_Map> s_maps;
+
+// Every map stock made, so that the end of a run empties them all. Under "DsMutex".
+std::vector<CDsMapStock*>& Stocks()
+{
+    static auto* stocks = new std::vector<CDsMapStock*>();
+    return *stocks;
+}
 
 // A value stored with a mark loses whatever the top four bits of its kind word held first, so that
 // a value that carried the other mark (or flags there) ends up with exactly the one asked for.
@@ -830,7 +838,139 @@ void DsMap_DestroyIndex(int32_t index)
     MutexGuard lock(DsMutex_Get());
     CDS_Map* map = s_maps.Get(index);
     if (!map || map->IsClearing()) return;
-    Ds_Delete(s_maps.Take(index));
+    CDS_Map* taken = s_maps.Take(index);
+    if (taken->Stock() == nullptr || !taken->Stock()->Take(taken)) Ds_Delete(taken);
+}
+
+void DsMap_EmptyStocks()
+{
+    MutexGuard lock(DsMutex_Get());
+    for (CDsMapStock* stock : Stocks()) stock->Empty();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CDsMapStock
+
+CDsMapStock::CDsMapStock(std::initializer_list<const char*> keys, int32_t textKey, size_t capacity)
+    : m_count(int32_t(keys.size())), m_textKey(textKey), m_capacity(capacity)
+{
+    TWL_ASSERT(m_count <= kMaxKeys && textKey < m_count, "a map stock holds up to eight keys");
+    uint32_t buckets[kMaxKeys];
+    int32_t i = 0;
+    for (const char* key : keys) {
+        RValue_MakeString(&m_keys[i], key);
+        buckets[i] = CDS_Map::KeyHash(&m_keys[i]) & uint32_t(DS_MAP_DEFAULT_BUCKETS - 1);
+        ++i;
+    }
+    for (i = 0; i < m_count; ++i) {
+        m_before[i] = m_after[i] = -1;
+        for (int32_t j = 0; j < i; ++j)
+            if (buckets[j] == buckets[i]) m_before[i] = j;
+        for (int32_t j = m_count - 1; j > i; --j)
+            if (buckets[j] == buckets[i]) m_after[i] = j;
+    }
+    m_maps.reserve(capacity);
+    MutexGuard lock(DsMutex_Get());
+    Stocks().push_back(this);
+}
+
+CDsMapStock::~CDsMapStock()
+{
+    MutexGuard lock(DsMutex_Get());
+    Empty();
+    std::vector<CDsMapStock*>& stocks = Stocks();
+    std::erase(stocks, this);
+    for (int32_t index = 0; index < s_maps.Length(); ++index)
+        if (CDS_Map* map = s_maps.Get(index); map != nullptr && map->m_stock == this) map->m_stock = nullptr;
+    for (int32_t i = 0; i < m_count; ++i) RValue_Free(&m_keys[i]);
+}
+
+CDS_Map* CDsMapStock::Build(const double* numbers, const char* text)
+{
+    CDS_Map* map = Ds_New<CDS_Map>();
+    if (!map) return nullptr;
+    for (int32_t i = 0; i < m_count; ++i) {
+        OwnedValue value;
+        if (i == m_textKey)
+            RValue_MakeString(value.get(), text);
+        else
+            RValue_MakeReal(value.get(), numbers[i]);
+        map->Add(&m_keys[i], value.get());
+    }
+    map->m_stock = this;
+    return map;
+}
+
+void CDsMapStock::Refill(const Stocked& stocked, const double* numbers, const char* text)
+{
+    for (int32_t i = 0; i < m_count; ++i) {
+        RValue& value = stocked.nodes[i]->value;
+        if (i != m_textKey) {
+            value.val = numbers[i];
+        } else if (std::strcmp(value.AsString(), text) != 0) {
+            // The same sender's address, packet after packet, keeps its string.
+            RValue_Free(&value);
+            RValue_MakeString(&value, text);
+        }
+    }
+}
+
+int32_t CDsMapStock::Make(const double* numbers, const char* text)
+{
+    MutexGuard lock(DsMutex_Get());
+    CDS_Map* map;
+    if (!m_maps.empty()) {
+        const Stocked stocked = m_maps.back();
+        m_maps.pop_back();
+        Refill(stocked, numbers, text);
+        map = stocked.map;
+    } else {
+        map = Build(numbers, text);
+        if (!map) return -1;
+    }
+    const int32_t index = s_maps.Reserve();
+    if (index < 0) {
+        map->m_stock = nullptr;
+        Ds_Delete(map);
+        return -1;
+    }
+    s_maps.Store(index, map);
+    return index;
+}
+
+bool CDsMapStock::Take(CDS_Map* map)
+{
+    if (m_maps.size() >= m_capacity || map->m_count != m_count || map->m_index != nullptr ||
+        map->m_proxy.Get() != nullptr || map->m_buckets == nullptr || map->BucketCount() != DS_MAP_DEFAULT_BUCKETS)
+        return false;
+    Stocked stocked{map, {}};
+    for (int32_t i = 0; i < m_count; ++i) {
+        DsMapNode* node = map->FindNode(&m_keys[i]);
+        const uint32_t kind = i == m_textKey ? VALUE_STRING : VALUE_REAL;
+        // The raw kind word: a marked value fails too.
+        if (!node || node->value.kind != kind) return false;
+        stocked.nodes[i] = node;
+    }
+    // Every key where a fresh map has it, and (the count being right) nothing else: a key a
+    // script deleted and added again may sit elsewhere in its bucket, and would iterate so.
+    for (int32_t i = 0; i < m_count; ++i) {
+        const DsMapNode* node = stocked.nodes[i];
+        if (node->previous != (m_before[i] < 0 ? nullptr : stocked.nodes[m_before[i]]) ||
+            node->next != (m_after[i] < 0 ? nullptr : stocked.nodes[m_after[i]]))
+            return false;
+    }
+    m_maps.push_back(stocked);
+    return true;
+}
+
+void CDsMapStock::Empty()
+{
+    MutexGuard lock(DsMutex_Get());
+    for (const Stocked& stocked : m_maps) {
+        stocked.map->m_stock = nullptr;
+        Ds_Delete(stocked.map);
+    }
+    m_maps.clear();
 }
 
 void DsMapDestroyByIndex(int32_t index)

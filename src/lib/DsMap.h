@@ -18,14 +18,18 @@
 // - CDS_Map takes no lock of its own except in Clear: every caller outside the built-ins holds
 //   "DsMutex".
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/RValue.h"
 #include "lib/DsTable.h"
 
 template <class T>
 class CDsTable;
+class CDsMapStock;
 
 constexpr int32_t DS_MAP_DEFAULT_BUCKETS = 256;
 // More buckets than this are refused.
@@ -108,8 +112,13 @@ public:
     bool ReadFromString(const char* text);
 
     bool IsClearing() const { return m_clearing; }
+    // The stock the map goes back to when destroyed through the table; null for every map
+    // scripts make.
+    CDsMapStock* Stock() const { return m_stock; }
 
 private:
+    friend class CDsMapStock;
+
     // The node of FindNode for a key whose hash is known.
     DsMapNode* FindNodeHashed(const RValue* key, uint32_t hash) const;
     // The same by walking the key's bucket: the first equal node in the bucket's order.
@@ -134,7 +143,55 @@ private:
     int32_t m_count = 0;
     bool m_clearing = false;
     bool m_indexRefused = false;
+    CDsMapStock* m_stock = nullptr;
     CDsProxyHold m_proxy{DS_KIND_MAP, this};
+};
+
+// A stock of maps of one fixed list of string keys, for the results that are made again and
+// again (an Async Networking data event per packet). A map of the stock is an ordinary map of
+// the table; once destroyed through the table it comes back to the stock when it still holds
+// exactly its keys, laid out as a fresh one lays them (so iteration order is the same), with
+// unmarked values of the kinds it was given and no collector proxy, and is handed out again
+// with new values: a steady stream of such results allocates nothing. Any other map is freed as
+// usual. The stock keeps at most capacity maps. It takes "DsMutex" itself.
+class CDsMapStock {
+public:
+    static constexpr int32_t kMaxKeys = 8;
+    // keys: distinct texts, in the order they are added; textKey: the key whose value is a
+    // string, or -1 when every value is a real.
+    CDsMapStock(std::initializer_list<const char*> keys, int32_t textKey, size_t capacity);
+    // Frees what it holds; maps of it still in the table are freed as any map once destroyed.
+    ~CDsMapStock();
+    CDsMapStock(const CDsMapStock&) = delete;
+    CDsMapStock& operator=(const CDsMapStock&) = delete;
+
+    // A map at the lowest free index of the table, as CreateDsMap would make it from the keys
+    // with the numbers (text for the text key): its index, or -1 after a raise.
+    int32_t Make(const double* numbers, const char* text);
+    // A map of this stock that left the table: true when the stock kept it, false when the
+    // caller frees it.
+    bool Take(CDS_Map* map);
+    // Frees every map the stock holds (the end of a run).
+    void Empty();
+    size_t Held() const { return m_maps.size(); }
+
+private:
+    struct Stocked {
+        CDS_Map* map;
+        DsMapNode* nodes[kMaxKeys];
+    };
+    CDS_Map* Build(const double* numbers, const char* text);
+    void Refill(const Stocked& stocked, const double* numbers, const char* text);
+
+    int32_t m_count = 0;
+    int32_t m_textKey = -1;
+    size_t m_capacity = 0;
+    RValue m_keys[kMaxKeys];
+    // For each key, the keys just before and after it in its bucket (-1: none), as the keys'
+    // order lays them out in a fresh map.
+    int32_t m_before[kMaxKeys];
+    int32_t m_after[kMaxKeys];
+    std::vector<Stocked> m_maps;
 };
 
 CDsTable<CDS_Map>& DsMap_Table();
@@ -156,6 +213,8 @@ void DsMap_CancelReserved(int32_t index);
 int32_t CreateDsMap(int n, ...);
 // ds_map_destroy of the index.
 void DsMapDestroyByIndex(int32_t index);
+// Frees the maps every stock holds (DS_FreeAll).
+void DsMap_EmptyStocks();
 // When the key is not null and the map exists: adds key -> a bool or a real (an existing key
 // keeps its value) and gives true; false otherwise.
 bool DsMapAddBool(int32_t index, const char* key, bool flag);

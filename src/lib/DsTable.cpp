@@ -405,6 +405,8 @@ void DS_FreeAll()
     DeleteAll(DsQueue_Table());
     DeleteAll(DsGrid_Table());
     DeleteAll(DsPriority_Table());
+    // Last: the destruction above may have sent maps back to their stocks.
+    DsMap_EmptyStocks();
     if (DsTable_Hooks().resetAsyncLoad) DsTable_Hooks().resetAsyncLoad();
 }
 

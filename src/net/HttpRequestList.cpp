@@ -1,6 +1,8 @@
 #include "net/HttpRequestList.h"
 
+#include <cstddef>
 #include <memory>
+#include <new>
 
 #include "lib/BufferTable.h"
 #include "net/HttpClient.h"
@@ -13,12 +15,56 @@ namespace {
 // The process-wide request counter: every request record takes its value as its id, the first 0.
 int32_t s_requestCounter = 0;
 
+// Room for event records that were deleted, on the thread that deleted them (the main thread,
+// after each event), for the next record made there: a record per packet costs no allocation.
+constexpr int32_t kSpareRecords = 64;
+struct SpareRecords {
+    void* blocks[kSpareRecords];
+    int32_t count = 0;
+};
+thread_local SpareRecords t_spareRecords;
+
 // A request that is finished when queued: its result is the event and the map it carries.
 struct EventRequest : HTTP_REQ_CONTEXT {
     int32_t map = -1;
     int32_t event = 0;
     int32_t buffer = -1; // deleted with the request
+
+    static void* operator new(size_t size)
+    {
+        SpareRecords& spare = t_spareRecords;
+        if (size == sizeof(EventRequest) && spare.count > 0) return spare.blocks[--spare.count];
+        return ::operator new(size);
+    }
+    static void operator delete(void* block, size_t size)
+    {
+        SpareRecords& spare = t_spareRecords;
+        if (size == sizeof(EventRequest) && spare.count < kSpareRecords) {
+            spare.blocks[spare.count++] = block;
+            return;
+        }
+        ::operator delete(block);
+    }
 };
+
+// The records the thread's open batches hold back, oldest first (AsyncEventBatch).
+struct HeldEvents {
+    int32_t depth = 0;
+    HTTP_REQ_CONTEXT* head = nullptr;
+    HTTP_REQ_CONTEXT* tail = nullptr;
+};
+thread_local HeldEvents t_held;
+
+// Appends records linked through m_next at the tail of the list, numbering them in order.
+void LinkAtTail(HTTP_REQ_CONTEXT* first)
+{
+    MutexGuard lock(HttpMutex_Get());
+    HTTP_REQ_CONTEXT** tail = &g_pHttpHead;
+    while (*tail != nullptr) tail = &(*tail)->m_next;
+    *tail = first;
+    for (HTTP_REQ_CONTEXT* request = first; request != nullptr; request = request->m_next)
+        request->m_id = s_requestCounter++;
+}
 
 void DeleteCarriedBuffer(HTTP_REQ_CONTEXT* request)
 {
@@ -55,11 +101,28 @@ void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event)
     request->m_resultFunction = EventRequestResult;
     request->m_status = HTTP_STATUS_COMPLETE;
     request->m_finished = 1;
-    MutexGuard lock(HttpMutex_Get());
-    request->m_id = s_requestCounter++;
-    HTTP_REQ_CONTEXT** tail = &g_pHttpHead;
-    while (*tail != nullptr) tail = &(*tail)->m_next;
-    *tail = request.release();
+    HeldEvents& held = t_held;
+    if (held.depth == 0) {
+        LinkAtTail(request.release());
+        return;
+    }
+    HTTP_REQ_CONTEXT* record = request.release();
+    (held.tail != nullptr ? held.tail->m_next : held.head) = record;
+    held.tail = record;
+}
+
+AsyncEventBatch::AsyncEventBatch()
+{
+    ++t_held.depth;
+}
+
+AsyncEventBatch::~AsyncEventBatch()
+{
+    HeldEvents& held = t_held;
+    if (--held.depth != 0 || held.head == nullptr) return;
+    HTTP_REQ_CONTEXT* first = held.head;
+    held.head = held.tail = nullptr;
+    LinkAtTail(first);
 }
 
 int32_t HttpRequestList_Link(HTTP_REQ_CONTEXT* request)

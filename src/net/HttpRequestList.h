@@ -63,6 +63,17 @@ int32_t HttpRequestList_Link(HTTP_REQ_CONTEXT* request);
 void Async_CreateEventRequest(int32_t map, int32_t event);
 // The same, and the buffer is deleted once the event has run (or when the list is emptied).
 void Async_CreateEventRequestEx(int32_t map, int32_t buffer, int32_t event);
+// While one is open on a thread, the event requests that thread queues are held back, in their
+// order, and join the list together, under one lock and numbered then, when the outermost one
+// closes (the network poll, which may queue an event per packet). Code that reads the list must
+// not run inside one on the same thread.
+class AsyncEventBatch {
+public:
+    AsyncEventBatch();
+    ~AsyncEventBatch();
+    AsyncEventBatch(const AsyncEventBatch&) = delete;
+    AsyncEventBatch& operator=(const AsyncEventBatch&) = delete;
+};
 // The process-wide request counter (the id of the last request made), which native extensions
 // read through their interface table.
 int32_t* Async_RequestCounter();

@@ -49,6 +49,24 @@ void EmptySlot(int32_t slot)
     MarkLive(slot, false);
 }
 
+// A map per packet, made and destroyed again and again: taken from stocks of maps that keep their
+// keys, so steady traffic allocates none.
+constexpr size_t kStockedDataMaps = 256;
+
+CDsMapStock& DataMaps()
+{
+    static auto* stock =
+        new CDsMapStock({"type", "id", "buffer", "size", "ip", "port"}, 4, kStockedDataMaps);
+    return *stock;
+}
+
+CDsMapStock& WebSocketDataMaps()
+{
+    static auto* stock =
+        new CDsMapStock({"type", "id", "buffer", "size", "ip", "port", "message_type"}, 4, kStockedDataMaps);
+    return *stock;
+}
+
 // The address and port a data event reports: the slot's socket, or its server's listening one.
 const ptSocket* ReportingSocket(int32_t handle)
 {
@@ -217,13 +235,11 @@ void Network_PostDataEvent(int32_t handle, int32_t buffer, int32_t size, int32_t
     const ptSocket* socket = ReportingSocket(handle);
     const char* address = socket != nullptr ? socket->m_address : "";
     const double port = socket != nullptr ? double(socket->m_port) : 0.0;
-    const int32_t map = messageType != 0
-                            ? CreateDsMap(7, "type", double(kNetworkData), nullptr, "id", double(handle), nullptr,
-                                          "buffer", double(buffer), nullptr, "size", double(size), nullptr, "ip", 0.0,
-                                          address, "port", port, nullptr, "message_type", double(messageType), nullptr)
-                            : CreateDsMap(6, "type", double(kNetworkData), nullptr, "id", double(handle), nullptr,
-                                          "buffer", double(buffer), nullptr, "size", double(size), nullptr, "ip", 0.0,
-                                          address, "port", port, nullptr);
+    // The keys in the order they are added; "ip" is the one string.
+    const double numbers[] = {double(kNetworkData), double(handle), double(buffer), double(size), 0.0, port,
+                              double(messageType)};
+    const int32_t map = messageType != 0 ? WebSocketDataMaps().Make(numbers, address)
+                                         : DataMaps().Make(numbers, address);
     if (map >= 0) Async_CreateEventRequestEx(map, buffer, kAsyncNetworkingEvent);
 }
 
@@ -240,6 +256,7 @@ void Network_PostConnectResultEvent(int32_t handle, bool succeeded)
 
 void Network_PollServers()
 {
+    const AsyncEventBatch events;
     MutexGuard lock(SocketTable_Mutex());
     for (int32_t i = SocketTable_NextLive(0); i >= 0; i = SocketTable_NextLive(i + 1))
         if (s_table[i].server != nullptr) s_table[i].server->Poll();
@@ -250,6 +267,8 @@ void PollNetwork()
     // Reliable UDP keeps state only for sockets in the table (freeing one forgets its peers and
     // pending datagrams), so an empty table has nothing to time out, flush, read or resend.
     if (SocketTable_LiveCount() == 0) return;
+    // The events of a poll join the request list together, once the table's lock is let go.
+    const AsyncEventBatch events;
     MutexGuard lock(SocketTable_Mutex());
     // The next live slot is looked up after each entry's work, so a slot a server's poll takes
     // or frees on the way is visited, or not, exactly as a walk over the whole table would.

@@ -100,9 +100,11 @@ uint8_t ptSocket::ReadClientMessages()
 uint8_t ptSocket::ReadPackets(ptServer* server)
 {
     if (Socket_IsWebSocketType(m_type) && m_owner == nullptr) return ReadClientMessages();
-    if (m_receive.empty() || Available() < 1) return 0;
-    size_t filled = 0;
+    if (m_receive.empty()) return 0;
+    // One count to start with: asking twice costs a system call per read.
     int32_t waiting = Available();
+    if (waiting < 1) return 0;
+    size_t filled = 0;
     const int32_t first = waiting;
     while (waiting > 0) {
         const size_t room = m_receive.size() - filled;
