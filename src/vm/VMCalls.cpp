@@ -31,6 +31,7 @@
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
+#include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMMethodCode.h"
 #include "vm/VMOperands.h"
@@ -470,48 +471,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         sp -= shift;
     }
 
-    uint8_t* end = context->stackBlock + context->stackSize;
-    auto* header = reinterpret_cast<VMFrameHeader*>(sp - sizeof(VMFrameHeader));
-    header->marker = VM_FRAME_MARKER;
-    header->returnPosition = uint32_t(context->position);
-    header->callerSpare = context->spare;
-    header->callerArgumentCount = uint32_t(context->argumentCount);
-    header->callerFrameDistance = context->frame != nullptr ? int32_t(end - reinterpret_cast<uint8_t*>(context->frame))
-                                                            : -1;
-    header->callerLocalsBorrowed = uint32_t(context->localsBorrowed);
-    header->callerArgumentDistance = int32_t(end - reinterpret_cast<uint8_t*>(context->argumentBase));
-    header->callerEntry = uint32_t(context->entry);
-    header->callerSelf = context->self;
-    header->callerOther = context->other;
-    header->callerCode = context->codeObject;
-    header->callerBuffer = context->buffer;
-    header->callerLineTable = nullptr;
-    header->callerDebugRecord = nullptr;
-    header->callerName = context->name;
-    header->tryRecord = nullptr;
-    header->callerLocals = context->locals;
-    header->alignmentShift = shift;
-    header->savedPrototype = nullptr;
-
-    context->position = code->m_entry;
-    context->entry = code->m_entry;
-    context->codeObject = code;
-    context->name = code->m_name != nullptr ? code->m_name : "";
-    context->spare = 0;
-    context->frame = header;
-    context->argumentBase = reinterpret_cast<RValue*>(sp);
-    context->argumentCount = n;
-    if (buffer != context->buffer) {
-        // What the context keeps of the buffer stays as it is for a call into the same one.
-        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
-        context->buffer = buffer;
-        context->code = buffer->m_code;
-        context->codeLength = buffer->m_length;
-        context->handlers = buffer->m_handlers;
-        context->offsets = buffer->m_offsets;
-        context->ops = buffer->m_ops;
-    }
-    context->index = context->offsets[context->position / 4];
+    VMFrameHeader* header = VM_SaveCaller(sp, shift, context);
+    VM_EnterCode(code, buffer, header, sp, n, context);
     CurrentSelf = context->self;
     // A callee borrows the locals object it is given; without one it makes its own, released
     // when it returns, unless its code is marked as using none or reaches none.

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+class CCode;
 class VMBuffer;
 
 // The plain forms, in the order of the loops' label tables.
@@ -114,6 +115,13 @@ struct VMFusedOperands {
     bool branchIfTrue;
 };
 
+// A script call's callee, resolved at the call's first run and kept while the script table is the
+// one it came from (g_ScriptTableGeneration).
+struct VMCallTarget {
+    CCode* code;
+    uint32_t generation;
+};
+
 // 32 bytes, so that a record's index is its distance from the first shifted.
 struct VMOp {
     uint16_t code;  // what the loops run here
@@ -130,6 +138,7 @@ struct VMOp {
         int64_t wide;          // an 8-byte constant (push.d, push.l)
         mutable uint32_t hint; // a member access's guess at where the member lies (vm/VMVariables.h)
         VMFusedOperands fused; // a fused record's, whose own instruction is a push of a local or argument
+        mutable VMCallTarget callee; // a script call's (call.i of a script id)
     };
 };
 static_assert(sizeof(VMOp) == 32);

@@ -12,7 +12,10 @@
 #include "core/FunctionTable.h"
 #include "core/Members.h"
 #include "core/RValue.h"
+#include "runner/data/CommandLine.h"
+#include "runner/world/Script.h"
 #include "vm/VMBuffer.h"
+#include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMOperands.h"
 #include "vm/VMOps.h"
@@ -601,20 +604,60 @@ L_BranchFalse: {
     TWL_VM_BRANCHED(condition == 0 ? pc + pc->a : pc + 1);
 }
 
-L_CallScript:
+L_CallScript: {
+    // call.i of a script: its code resolved once into the record (the table's own, not a test's
+    // hook); the common call (all arguments given, the stack aligned and roomy, no trace) enters
+    // it here, any other through VM_CallScript.
     TWL_VM_SYNC();
-    sp = VM_CallScript(VM_ScriptCode(pc->a - FUNCTION_ID_FIRST_SCRIPT), pc->b, sp, context, nullptr);
-    goto after_handler;
+    CCode* code;
+    const bool tableCode = !VMExec_Hooks().scriptCode;
+    if (tableCode && pc->callee.code != nullptr && pc->callee.generation == g_ScriptTableGeneration) {
+        code = pc->callee.code;
+    } else {
+        code = VM_ScriptCode(pc->a - FUNCTION_ID_FIRST_SCRIPT);
+        if (tableCode && code != nullptr && code->m_buffer != nullptr) pc->callee = {code, g_ScriptTableGeneration};
+    }
+    const int32_t n = pc->b;
+    VMBuffer* const buffer = code != nullptr ? code->m_buffer : nullptr;
+    if (buffer == nullptr || g_Switches.scriptTrace || (buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK) > n ||
+        (reinterpret_cast<uintptr_t>(sp) & (alignof(VMFrameHeader) - 1)) != 0 ||
+        sp - (int32_t(sizeof(VMFrameHeader)) + 4) < limit) {
+        sp = VM_CallScript(code, n, sp, context, nullptr);
+        goto after_handler;
+    }
+    VMFrameHeader* const header = VM_SaveCaller(sp, 0, context);
+    VM_EnterCode(code, buffer, header, sp, n, context);
+    CurrentSelf = context->self;
+    if ((buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0 || !VM_NeedsLocals(buffer, context)) {
+        context->locals = nullptr;
+        context->localsBorrowed = 1;
+    } else {
+        context->locals = VM_MakeLocals(buffer->m_locals);
+        context->localsBorrowed = 0;
+    }
+    ++context->callDepth;
+    sp = reinterpret_cast<uint8_t*>(header);
+    goto resume;
+}
 
 L_ReturnValue: {
     // ret.v from a called function: its frame goes, the value in the caller's result slot. At the
-    // activation's own end the handler leaves the item for it.
+    // activation's own end the handler leaves the item for it. A frame with with-lists or try
+    // records to free goes through VM::PopFrame.
     if (context->callDepth == 0) goto L_General;
     TWL_VM_SYNC();
     const RValue item = VM_LoadValue(sp);
-    sp = VM::PopFrame(sp, context) - 16;
+    const VMFrameHeader* const header = context->frame;
+    if (header->marker != VM_FRAME_MARKER || !context->withLists.empty() || header->tryRecord != nullptr) {
+        sp = VM::PopFrame(sp, context) - 16;
+        VM_StoreValue(sp, item);
+        goto after_handler;
+    }
+    if (context->localsBorrowed == 0) VM_ReleaseLocals(context);
+    sp = VM_RestoreCaller(context) - 16;
+    CurrentSelf = context->self;
     VM_StoreValue(sp, item);
-    goto after_handler;
+    goto resume;
 }
 
     // local = left op right, as the two pushes, the operator and pop.v.v would leave it.
