@@ -646,17 +646,17 @@ L_ReturnValue: {
     // records to free goes through VM::PopFrame.
     if (context->callDepth == 0) goto L_General;
     TWL_VM_SYNC();
-    const RValue item = VM_LoadValue(sp);
+    const VMItemHalves item = VM_LoadHalves(sp);
     const VMFrameHeader* const header = context->frame;
     if (header->marker != VM_FRAME_MARKER || !context->withLists.empty() || header->tryRecord != nullptr) {
         sp = VM::PopFrame(sp, context) - 16;
-        VM_StoreValue(sp, item);
+        VM_StoreHalves(sp, item);
         goto after_handler;
     }
     if (context->localsBorrowed == 0) VM_ReleaseLocals(context);
     sp = VM_RestoreCaller(context) - 16;
     CurrentSelf = context->self;
-    VM_StoreValue(sp, item);
+    VM_StoreHalves(sp, item);
     goto resume;
 }
 
