@@ -235,17 +235,27 @@ const RValue* MethodMember(CScriptRef* method, MethodMemberName* name)
 }
 
 // A bound method's "[[BoundArgs]]": an object whose member 1 is an object with one bound argument
-// a slot, in order; referenced copies into *out (none when the member has another shape).
-void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
+// a slot, in order; the count taken of them into *count (0 when the member has another shape).
+PTObjectBase* BoundArgumentList(CScriptRef* method, int32_t* count)
 {
+    *count = 0;
     const RValue* holder = MethodMember(method, &s_boundArgumentsName);
-    if (holder == nullptr || holder->Kind() != VALUE_OBJECT || holder->AsObject() == nullptr) return;
+    if (holder == nullptr || holder->Kind() != VALUE_OBJECT || holder->AsObject() == nullptr) return nullptr;
     PTObjectBase* box = holder->AsObject();
     const RValue* list = box->m_slots != nullptr && box->m_slotCount > 1 ? &box->m_slots[1] : box->FindVariable(1);
-    if (list == nullptr || list->Kind() != VALUE_OBJECT || list->AsObject() == nullptr) return;
+    if (list == nullptr || list->Kind() != VALUE_OBJECT || list->AsObject() == nullptr) return nullptr;
     PTObjectBase* values = list->AsObject();
-    if (values->m_slots == nullptr) return;
-    const int32_t count = values->m_slotCount < kMethodArgumentLimit ? values->m_slotCount : kMethodArgumentLimit;
+    if (values->m_slots == nullptr) return nullptr;
+    *count = values->m_slotCount < kMethodArgumentLimit ? values->m_slotCount : kMethodArgumentLimit;
+    return values;
+}
+
+// The bound arguments as referenced copies into *out.
+void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
+{
+    int32_t count = 0;
+    PTObjectBase* values = BoundArgumentList(method, &count);
+    if (values == nullptr) return;
     out->resize(size_t(count));
     for (int32_t i = 0; i < count; ++i) RValue_CopyWithRef(&(*out)[size_t(i)], &values->m_slots[i]);
 }
@@ -383,6 +393,13 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
 }
 
 } // namespace
+
+bool VM_MethodAddsNoArguments(CScriptRef* method, int32_t n)
+{
+    int32_t bound = 0;
+    BoundArgumentList(method, &bound);
+    return bound == 0 && DeclaredLength(method) <= n;
+}
 
 void VM_RunMethodCode(PTObjectBase* self, PTObjectBase* other, RValue* result, CScriptRef* method, int argc,
                       RValue* args)

@@ -201,6 +201,9 @@ void DecodePlain(VMOp* op, const VMBuffer* buffer, int32_t k)
             op->plain = VM_OPC_CallScript;
             op->a = operand32;
             op->b = int16_t(VM_Immediate(word));
+        } else if (first == VM_TYPE_VARIABLE) {
+            op->plain = VM_OPC_CallValue;
+            op->b = int16_t(VM_Immediate(word));
         }
         break;
     case VM_OP_RET:

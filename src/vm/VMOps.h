@@ -54,6 +54,7 @@ class VMBuffer;
     X(BranchTrue)                                                                                                     \
     X(BranchFalse)                                                                                                    \
     X(CallScript)                                                                                                     \
+    X(CallValue)                                                                                                      \
     X(ReturnValue)
 
 // Where a fused record's operand comes from.

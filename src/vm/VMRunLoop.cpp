@@ -11,7 +11,9 @@
 #include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/Members.h"
+#include "core/GC.h"
 #include "core/RValue.h"
+#include "core/ScriptRef.h"
 #include "runner/data/CommandLine.h"
 #include "runner/world/Script.h"
 #include "vm/VMBuffer.h"
@@ -636,6 +638,55 @@ L_CallScript: {
         context->localsBorrowed = 0;
     }
     ++context->callDepth;
+    sp = reinterpret_cast<uint8_t*>(header);
+    goto resume;
+}
+
+L_CallValue: {
+    // callv of a bound method whose script is bound, with no bound arguments and no "length" above
+    // the count given: F and T give their slots to the frame header and the script is entered for
+    // the bound self with the arguments as they lie, as the handler would enter it. Anything else
+    // goes through the handler.
+    const RValue function = VM_LoadValue(sp);
+    if (function.kind != VALUE_OBJECT || function.pObj == nullptr || function.pObj->m_kind != OBJECT_KIND_SCRIPTREF)
+        goto L_General;
+    auto* const method = static_cast<CScriptRef*>(function.pObj);
+    CCode* const code = method->m_callCode;
+    VMBuffer* const buffer = code != nullptr ? code->m_buffer : nullptr;
+    PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
+    const int32_t n = pc->b;
+    uint8_t* const args = sp + 32;
+    if (buffer == nullptr || bound == nullptr || n < 0 || g_Switches.scriptTrace ||
+        (buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK) > n ||
+        (reinterpret_cast<uintptr_t>(args) & (alignof(VMFrameHeader) - 1)) != 0 ||
+        args - (int32_t(sizeof(VMFrameHeader)) + 4) < limit || !VM_MethodAddsNoArguments(method, n))
+        goto L_General;
+    TWL_VM_SYNC();
+    PTObjectBase* const scope =
+        method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject() : nullptr;
+    for (uint8_t* slot : {sp, sp + 16}) {
+        RValue value = VM_LoadValue(slot);
+        RValue_Free(&value);
+        RValue_MakeUndefined(&value);
+        VM_StoreValue(slot, value);
+    }
+    VMFrameHeader* const header = VM_SaveCaller(args, 0, context);
+    VM_EnterCode(code, buffer, header, args, n, context);
+    CurrentSelf = context->self; // the caller's while the locals object is made
+    if ((buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0 || !VM_NeedsLocals(buffer, context)) {
+        context->locals = nullptr;
+        context->localsBorrowed = 1;
+    } else {
+        context->locals = VM_MakeLocals(buffer->m_locals);
+        context->localsBorrowed = 0;
+    }
+    ++context->callDepth;
+    context->self = bound;
+    CurrentSelf = bound;
+    if (scope != nullptr && context->locals != nullptr) {
+        context->locals->m_previous = scope;
+        GCWriteBarrier(context->locals, scope);
+    }
     sp = reinterpret_cast<uint8_t*>(header);
     goto resume;
 }
