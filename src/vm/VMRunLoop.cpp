@@ -19,6 +19,7 @@
 #include "vm/VMBuffer.h"
 #include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMMemberHint.h"
 #include "vm/VMOperands.h"
 #include "vm/VMOps.h"
 #include "vm/VMPlainNumbers.h"
@@ -245,6 +246,9 @@ uint8_t* Run(VMExecContext* const context, uint8_t* sp)
 #undef TWL_VM_FUSED_LABEL_SHAPE
 #undef TWL_VM_BRANCH_LABEL
     VMDebuggerHooks& debugHooks = VMExec_DebuggerHooks();
+    // Scripts come from the game's table, not a test's hook, for the whole run: script calls may
+    // keep their callee's code in their records.
+    const bool tableCode = !VMExec_Hooks().scriptCode;
     const VMOp* ops = nullptr;
     const VMOp* pc = nullptr;
     RValue* slots = nullptr;
@@ -442,7 +446,7 @@ L_PushMember: {
     // record's hint; the stack's item, when there is one, gives its place to the member.
     uint8_t* at = sp;
     PTObjectBase* const object = MemberTarget(pc->b, context, &at);
-    const RValue* const member = object != nullptr ? VM_MemberToRead(object, pc->a, &pc->hint) : nullptr;
+    const RValue* const member = object != nullptr ? VM_MemberToReadInline(object, pc->a, &pc->hint) : nullptr;
     if (member == nullptr) goto L_General;
     RValue item;
     RValue_CopyWithRef(&item, member);
@@ -455,7 +459,7 @@ L_PopMember: {
     uint8_t* at = sp;
     PTObjectBase* const object = MemberTarget(pc->b, context, &at);
     RValue value = VM_LoadValue(at);
-    if (object == nullptr || !VM_WriteMemberHinted(object, pc->a, &pc->hint, &value))
+    if (object == nullptr || !VM_WriteMemberHintedInline(object, pc->a, &pc->hint, &value))
         goto L_General;
     RValue_Free(&value);
     sp = at + 16;
@@ -612,7 +616,6 @@ L_CallScript: {
     // it here, any other through VM_CallScript.
     TWL_VM_SYNC();
     CCode* code;
-    const bool tableCode = !VMExec_Hooks().scriptCode;
     if (tableCode && pc->callee.code != nullptr && pc->callee.generation == g_ScriptTableGeneration) {
         code = pc->callee.code;
     } else {
