@@ -221,17 +221,50 @@ bool HasMembers(const PTObjectBase* object)
            (object->m_slots != nullptr || (object->m_variables != nullptr && object->m_variables->count > 0));
 }
 
+int32_t MemberNameId(PTObjectBase* object, MethodMemberName* name)
+{
+    if (name->generation != g_VariableGeneration || (name->id < 0 && name->names != Code_Variable_NameCount())) {
+        name->id = Code_Variable_Find(object, name->text);
+        name->generation = g_VariableGeneration;
+        name->names = Code_Variable_NameCount();
+    }
+    return name->id;
+}
+
 // The method's member of that name, its own or its prototype's: none, with nothing looked up,
 // for a method holding no members and with no prototype holding any (a script's method value).
 const RValue* MethodMember(CScriptRef* method, MethodMemberName* name)
 {
     if (!HasMembers(method) && !HasMembers(method->m_prototype)) return nullptr;
-    if (name->generation != g_VariableGeneration || (name->id < 0 && name->names != Code_Variable_NameCount())) {
-        name->id = Code_Variable_Find(method, name->text);
-        name->generation = g_VariableGeneration;
-        name->names = Code_Variable_NameCount();
-    }
-    return PTObjectBase_FindMemberById(method, name->id);
+    return PTObjectBase_FindMemberById(method, MemberNameId(method, name));
+}
+
+// The prototype last found to hold neither "[[BoundArgs]]" nor "length" of its own, as its member
+// map's shape stood then: a shape is never stamped twice, so the same shape is the same members.
+struct CheckedPrototype {
+    const PTObjectBase* object = nullptr;
+    uint64_t shape = 0;
+    uint32_t generation = 0;
+};
+CheckedPrototype s_checkedPrototype;
+
+// Whether a method holding no members of its own finds neither name on its prototype (the
+// shared method prototype, which holds toString only), looked up once per change of that prototype.
+bool PrototypeAddsNothing(PTObjectBase* prototype)
+{
+    if (prototype == nullptr) return true;
+    if (prototype->m_slots != nullptr || prototype->m_variables == nullptr) return !HasMembers(prototype);
+    const uint64_t shape = prototype->m_variables->shape;
+    const CheckedPrototype& checked = s_checkedPrototype;
+    if (shape != 0 && checked.object == prototype && checked.shape == shape && checked.generation == g_VariableGeneration)
+        return true;
+    const int32_t bound = MemberNameId(prototype, &s_boundArgumentsName);
+    const int32_t length = MemberNameId(prototype, &s_lengthName);
+    if ((bound >= 0 && prototype->FindVariable(bound) != nullptr) ||
+        (length >= 0 && prototype->FindVariable(length) != nullptr))
+        return false;
+    s_checkedPrototype = {prototype, shape, g_VariableGeneration};
+    return true;
 }
 
 // A bound method's "[[BoundArgs]]": an object whose member 1 is an object with one bound argument
@@ -396,6 +429,7 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
 
 bool VM_MethodAddsNoArguments(CScriptRef* method, int32_t n)
 {
+    if (!HasMembers(method) && PrototypeAddsNothing(method->m_prototype)) return true;
     int32_t bound = 0;
     BoundArgumentList(method, &bound);
     return bound == 0 && DeclaredLength(method) <= n;
