@@ -55,7 +55,15 @@ class VMBuffer;
     X(BranchFalse)                                                                                                    \
     X(CallScript)                                                                                                     \
     X(CallValue)                                                                                                      \
-    X(ReturnValue)
+    X(ReturnValue)                                                                                                    \
+    X(PushElementByLocal)                                                                                             \
+    X(StoreElementByLocal)
+
+// Two element runs fuse too, their index a local converted as conv.v.i converts it: a push of a
+// local array's element (push of the index, conv.v.i, push.v local.a[]; PushElementByLocal, left
+// the index's slot) and a store into one (push of a local, push of the index, conv.v.i,
+// pop.v.v local.a[]; StoreElementByLocal, left the value's slot, right the index's); target is the
+// array's slot.
 
 // Where a fused record's operand comes from.
 enum VMOperandSource : uint8_t {

@@ -194,6 +194,22 @@ template <VMOperandSource left, VMOperandSource right>
     return uint32_t(index) < uint32_t(array->m_length) ? &array->m_items[index] : nullptr;
 }
 
+// The index conv.v.i makes of a pushed local that is a real or an int32; false for any other
+// value (or none), whose instructions then run one by one.
+[[gnu::always_inline]] inline bool ElementIndex(const RValue* local, int32_t* index)
+{
+    if (local == nullptr) return false;
+    if (local->kind == VALUE_REAL) {
+        *index = VM_TruncToInt32(local->val);
+        return true;
+    }
+    if (local->kind == VALUE_INT32) {
+        *index = local->v32;
+        return true;
+    }
+    return false;
+}
+
 // A local's slot that a store of a value holding nothing, or of a string, replaces as the
 // general store would: neither an array (whose elements a store may keep) nor an accessor.
 [[gnu::always_inline]] inline bool PlainStoreSlot(const RValue& slot)
@@ -712,6 +728,40 @@ L_ReturnValue: {
     CurrentSelf = context->self;
     VM_StoreHalves(sp, item);
     goto resume;
+}
+
+L_PushElementByLocal: {
+    // push.v of a local array's element at a local index: the three instructions' copy.
+    const VMFusedOperands& f = pc->fused;
+    int32_t index;
+    if (!ElementIndex(FusedValue<VM_SOURCE_LOCAL>(f.left, slots, slotCount, context), &index)) TWL_VM_UNFUSE();
+    RValue* const element = LocalElement(slots, slotCount, f.target, index);
+    if (element == nullptr || (!HoldsNothing(*element) && element->Kind() != VALUE_STRING)) TWL_VM_UNFUSE();
+    Array_StampOwner(slots[f.target].pArray);
+    RValue item;
+    RValue_CopyWithRef(&item, element);
+    sp -= 16;
+    VM_StoreValue(sp, item);
+    TWL_VM_NEXT(3);
+}
+
+L_StoreElementByLocal: {
+    // A local holding nothing into a local array's element at a local index, written in place as
+    // the four instructions would write it.
+    const VMFusedOperands& f = pc->fused;
+    const RValue* const value = FusedValue<VM_SOURCE_LOCAL>(f.left, slots, slotCount, context);
+    int32_t index;
+    if (value == nullptr || !HoldsNothing(*value) ||
+        !ElementIndex(FusedValue<VM_SOURCE_LOCAL>(f.right, slots, slotCount, context), &index))
+        TWL_VM_UNFUSE();
+    RValue* const element = LocalElement(slots, slotCount, f.target, index);
+    if (element == nullptr || !PlainStoreSlot(*element)) TWL_VM_UNFUSE();
+    RefDynamicArrayOfRValue* const array = slots[f.target].pArray;
+    if ((array->m_arrayFlags & RefDynamicArrayOfRValue::IMMUTABLE) != 0 || !Array_WritesInPlace(array)) TWL_VM_UNFUSE();
+    Array_StampOwner(array);
+    RValue_Free(element);
+    *element = *value;
+    TWL_VM_NEXT(4);
 }
 
     // local = left op right, as the two pushes, the operator and pop.v.v would leave it.
