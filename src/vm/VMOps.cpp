@@ -331,6 +331,18 @@ bool FuseElement(VMOp* ops, int32_t k, int32_t count)
         head.fused = VMFusedOperands{ops[k].a, ops[k + 1].a, ops[k + 3].a, 0, false};
         return true;
     }
+    if (k + 1 < count && ops[k].plain == VM_OPC_PushInt && ops[k + 1].plain == VM_OPC_ConvIntToValue) {
+        head.code = VM_OPC_PushIntAsReal;
+        head.span = 2;
+        return true;
+    }
+    if (k + 2 < count && ops[k].plain == VM_OPC_PushLocal && ops[k + 1].plain == VM_OPC_PushLocal &&
+        ops[k + 1].a == ops[k].a && ops[k + 2].plain == VM_OPC_PushMember && ops[k + 2].b == VM_TARGET_STACKTOP) {
+        head.code = VM_OPC_PushLocalAndMember;
+        head.span = 3;
+        head.fused = VMFusedOperands{ops[k].a, 0, 0, 0, false};
+        return true;
+    }
     return false;
 }
 

@@ -57,13 +57,18 @@ class VMBuffer;
     X(CallValue)                                                                                                      \
     X(ReturnValue)                                                                                                    \
     X(PushElementByLocal)                                                                                             \
-    X(StoreElementByLocal)
+    X(StoreElementByLocal)                                                                                            \
+    X(PushIntAsReal)                                                                                                  \
+    X(PushLocalAndMember)
 
 // Two element runs fuse too, their index a local converted as conv.v.i converts it: a push of a
 // local array's element (push of the index, conv.v.i, push.v local.a[]; PushElementByLocal, left
 // the index's slot) and a store into one (push of a local, push of the index, conv.v.i,
 // pop.v.v local.a[]; StoreElementByLocal, left the value's slot, right the index's); target is the
-// array's slot.
+// array's slot. So do an integer pushed and made a value (push.i, conv.i.v; PushIntAsReal, a the
+// integer), and a struct in a local pushed twice with the second copy's member taken in its place
+// (push.l.v p, push.l.v p, push.v stacktop.m, as a method call on p pushes its target and function;
+// PushLocalAndMember, left p's slot; the member's own record keeps its id and hint).
 
 // Where a fused record's operand comes from.
 enum VMOperandSource : uint8_t {

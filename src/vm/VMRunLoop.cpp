@@ -764,6 +764,34 @@ L_StoreElementByLocal: {
     TWL_VM_NEXT(4);
 }
 
+L_PushIntAsReal: {
+    // push.i k then conv.i.v: the real k.
+    RValue value;
+    RValue_MakeReal(&value, double(pc->a));
+    sp -= 16;
+    VM_StoreValue(sp, value);
+    TWL_VM_NEXT(2);
+}
+
+L_PushLocalAndMember: {
+    // push.l.v p twice, then push.v stacktop.m in place of the second copy: p's copy below the
+    // member's. The second copy of p, which the member replaces, is not made: its reference is the
+    // first one's again.
+    const int32_t slot = pc->fused.left;
+    if (uint32_t(slot) >= slotCount) TWL_VM_UNFUSE();
+    const RValue* const local = &slots[slot];
+    if (local->Kind() != VALUE_OBJECT || local->pObj == nullptr) TWL_VM_UNFUSE();
+    const RValue* const member = VM_MemberToReadInline(local->pObj, pc[2].a, &pc[2].hint);
+    if (member == nullptr) TWL_VM_UNFUSE();
+    RValue target, function;
+    RValue_CopyWithRef(&target, local);
+    RValue_CopyWithRef(&function, member);
+    sp -= 32;
+    VM_StoreValue(sp + 16, target);
+    VM_StoreValue(sp, function);
+    TWL_VM_NEXT(3);
+}
+
     // local = left op right, as the two pushes, the operator and pop.v.v would leave it.
 #define TWL_VM_FUSED_STORE(form, shape, leftFrom, rightFrom, name, op)                                                \
     L_##form##shape##name:                                                                                            \
