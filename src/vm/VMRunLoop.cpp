@@ -262,9 +262,6 @@ uint8_t* Run(VMExecContext* const context, uint8_t* sp)
 #undef TWL_VM_FUSED_LABEL_SHAPE
 #undef TWL_VM_BRANCH_LABEL
     VMDebuggerHooks& debugHooks = VMExec_DebuggerHooks();
-    // Scripts come from the game's table, not a test's hook, for the whole run: script calls may
-    // keep their callee's code in their records.
-    const bool tableCode = !VMExec_Hooks().scriptCode;
     const VMOp* ops = nullptr;
     const VMOp* pc = nullptr;
     RValue* slots = nullptr;
@@ -632,6 +629,7 @@ L_CallScript: {
     // it here, any other through VM_CallScript.
     TWL_VM_SYNC();
     CCode* code;
+    const bool tableCode = !VMExec_Hooks().scriptCode;
     if (tableCode && pc->callee.code != nullptr && pc->callee.generation == g_ScriptTableGeneration) {
         code = pc->callee.code;
     } else {
