@@ -217,16 +217,21 @@ bool Array_Grow(RefDynamicArrayOfRValue* array, int64_t length)
     // The block grows by half again at least, and a later growth within it moves nothing: grown
     // to the exact length, n pushes one at a time copied the square of n items (a text model of
     // 100,000 pages spent most of its build moving its page list).
-    if (newBytes > MemoryManager::BlockBytes(items)) {
+    // All-zero bytes are the real 0 with no flags. A block the memory manager grows comes zeroed
+    // past its old end, so only the old block's room past the length is cleared here: a large
+    // array's fresh pages are first touched by what fills them, not by a clearing pass as well.
+    size_t zeroedFrom = newBytes;
+    const size_t blockBytes = MemoryManager::BlockBytes(items);
+    if (newBytes > blockBytes) {
         const size_t room = std::min(std::max(newBytes, oldBytes + oldBytes / 2), size_t(INT32_MAX) * sizeof(RValue));
         items = MemoryManager::ReAlloc(array->m_items, room, __FILE__, __LINE__, false);
+        zeroedFrom = std::max(blockBytes, oldBytes);
     }
     if (!items) {
         PTError("Unable to grow array to %lld elements", static_cast<long long>(length));
         return false;
     }
-    // All-zero bytes are the real 0 with no flags.
-    std::memset(static_cast<char*>(items) + oldBytes, 0, newBytes - oldBytes);
+    if (zeroedFrom > oldBytes) std::memset(static_cast<char*>(items) + oldBytes, 0, zeroedFrom - oldBytes);
     array->m_items = static_cast<RValue*>(items);
     array->m_length = int32_t(length);
     return true;

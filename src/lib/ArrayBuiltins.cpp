@@ -323,6 +323,10 @@ TWL_BUILTIN(F_ArrayCreate)
     const int32_t size = PTGetInt32(args, 0);
     if (size <= 0 || !Array_Grow(array, size)) return;
     if (argc < 2) return;
+    // The grown items are all-zero bytes, the real 0 with no flags: a fill of that is there already,
+    // and a large array's pages stay untouched until the game writes them.
+    static constexpr uint8_t kZeroBytes[sizeof(RValue)] = {};
+    if (std::memcmp(&args[1], kZeroBytes, sizeof(RValue)) == 0) return;
     GCParentScope parent(array);
     for (int32_t i = size - 1; i >= 0; --i) RValue_CopyWithRef(&array->m_items[i], &args[1]);
 }

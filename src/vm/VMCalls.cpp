@@ -31,6 +31,7 @@
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
 #include "vm/VMExec.h"
+#include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMMethodCode.h"
 #include "vm/VMOperands.h"
@@ -220,31 +221,74 @@ bool HasMembers(const PTObjectBase* object)
            (object->m_slots != nullptr || (object->m_variables != nullptr && object->m_variables->count > 0));
 }
 
+int32_t MemberNameId(PTObjectBase* object, MethodMemberName* name)
+{
+    if (name->generation != g_VariableGeneration || (name->id < 0 && name->names != Code_Variable_NameCount())) {
+        name->id = Code_Variable_Find(object, name->text);
+        name->generation = g_VariableGeneration;
+        name->names = Code_Variable_NameCount();
+    }
+    return name->id;
+}
+
 // The method's member of that name, its own or its prototype's: none, with nothing looked up,
 // for a method holding no members and with no prototype holding any (a script's method value).
 const RValue* MethodMember(CScriptRef* method, MethodMemberName* name)
 {
     if (!HasMembers(method) && !HasMembers(method->m_prototype)) return nullptr;
-    if (name->generation != g_VariableGeneration || (name->id < 0 && name->names != Code_Variable_NameCount())) {
-        name->id = Code_Variable_Find(method, name->text);
-        name->generation = g_VariableGeneration;
-        name->names = Code_Variable_NameCount();
-    }
-    return PTObjectBase_FindMemberById(method, name->id);
+    return PTObjectBase_FindMemberById(method, MemberNameId(method, name));
+}
+
+// The prototype last found to hold neither "[[BoundArgs]]" nor "length" of its own, as its member
+// map's shape stood then: a shape is never stamped twice, so the same shape is the same members.
+struct CheckedPrototype {
+    const PTObjectBase* object = nullptr;
+    uint64_t shape = 0;
+    uint32_t generation = 0;
+};
+CheckedPrototype s_checkedPrototype;
+
+// Whether a method holding no members of its own finds neither name on its prototype (the
+// shared method prototype, which holds toString only), looked up once per change of that prototype.
+bool PrototypeAddsNothing(PTObjectBase* prototype)
+{
+    if (prototype == nullptr) return true;
+    if (prototype->m_slots != nullptr || prototype->m_variables == nullptr) return !HasMembers(prototype);
+    const uint64_t shape = prototype->m_variables->shape;
+    const CheckedPrototype& checked = s_checkedPrototype;
+    if (shape != 0 && checked.object == prototype && checked.shape == shape && checked.generation == g_VariableGeneration)
+        return true;
+    const int32_t bound = MemberNameId(prototype, &s_boundArgumentsName);
+    const int32_t length = MemberNameId(prototype, &s_lengthName);
+    if ((bound >= 0 && prototype->FindVariable(bound) != nullptr) ||
+        (length >= 0 && prototype->FindVariable(length) != nullptr))
+        return false;
+    s_checkedPrototype = {prototype, shape, g_VariableGeneration};
+    return true;
 }
 
 // A bound method's "[[BoundArgs]]": an object whose member 1 is an object with one bound argument
-// a slot, in order; referenced copies into *out (none when the member has another shape).
-void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
+// a slot, in order; the count taken of them into *count (0 when the member has another shape).
+PTObjectBase* BoundArgumentList(CScriptRef* method, int32_t* count)
 {
+    *count = 0;
     const RValue* holder = MethodMember(method, &s_boundArgumentsName);
-    if (holder == nullptr || holder->Kind() != VALUE_OBJECT || holder->AsObject() == nullptr) return;
+    if (holder == nullptr || holder->Kind() != VALUE_OBJECT || holder->AsObject() == nullptr) return nullptr;
     PTObjectBase* box = holder->AsObject();
     const RValue* list = box->m_slots != nullptr && box->m_slotCount > 1 ? &box->m_slots[1] : box->FindVariable(1);
-    if (list == nullptr || list->Kind() != VALUE_OBJECT || list->AsObject() == nullptr) return;
+    if (list == nullptr || list->Kind() != VALUE_OBJECT || list->AsObject() == nullptr) return nullptr;
     PTObjectBase* values = list->AsObject();
-    if (values->m_slots == nullptr) return;
-    const int32_t count = values->m_slotCount < kMethodArgumentLimit ? values->m_slotCount : kMethodArgumentLimit;
+    if (values->m_slots == nullptr) return nullptr;
+    *count = values->m_slotCount < kMethodArgumentLimit ? values->m_slotCount : kMethodArgumentLimit;
+    return values;
+}
+
+// The bound arguments as referenced copies into *out.
+void BoundArgumentsOf(CScriptRef* method, std::vector<RValue>* out)
+{
+    int32_t count = 0;
+    PTObjectBase* values = BoundArgumentList(method, &count);
+    if (values == nullptr) return;
     out->resize(size_t(count));
     for (int32_t i = 0; i < count; ++i) RValue_CopyWithRef(&(*out)[size_t(i)], &values->m_slots[i]);
 }
@@ -383,6 +427,14 @@ uint8_t* CallValue(int32_t n, uint8_t* sp, VMExecContext* context)
 
 } // namespace
 
+bool VM_MethodAddsNoArguments(CScriptRef* method, int32_t n)
+{
+    if (!HasMembers(method) && PrototypeAddsNothing(method->m_prototype)) return true;
+    int32_t bound = 0;
+    BoundArgumentList(method, &bound);
+    return bound == 0 && DeclaredLength(method) <= n;
+}
+
 void VM_RunMethodCode(PTObjectBase* self, PTObjectBase* other, RValue* result, CScriptRef* method, int argc,
                       RValue* args)
 {
@@ -470,48 +522,8 @@ uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* conte
         sp -= shift;
     }
 
-    uint8_t* end = context->stackBlock + context->stackSize;
-    auto* header = reinterpret_cast<VMFrameHeader*>(sp - sizeof(VMFrameHeader));
-    header->marker = VM_FRAME_MARKER;
-    header->returnPosition = uint32_t(context->position);
-    header->callerSpare = context->spare;
-    header->callerArgumentCount = uint32_t(context->argumentCount);
-    header->callerFrameDistance = context->frame != nullptr ? int32_t(end - reinterpret_cast<uint8_t*>(context->frame))
-                                                            : -1;
-    header->callerLocalsBorrowed = uint32_t(context->localsBorrowed);
-    header->callerArgumentDistance = int32_t(end - reinterpret_cast<uint8_t*>(context->argumentBase));
-    header->callerEntry = uint32_t(context->entry);
-    header->callerSelf = context->self;
-    header->callerOther = context->other;
-    header->callerCode = context->codeObject;
-    header->callerBuffer = context->buffer;
-    header->callerLineTable = nullptr;
-    header->callerDebugRecord = nullptr;
-    header->callerName = context->name;
-    header->tryRecord = nullptr;
-    header->callerLocals = context->locals;
-    header->alignmentShift = shift;
-    header->savedPrototype = nullptr;
-
-    context->position = code->m_entry;
-    context->entry = code->m_entry;
-    context->codeObject = code;
-    context->name = code->m_name != nullptr ? code->m_name : "";
-    context->spare = 0;
-    context->frame = header;
-    context->argumentBase = reinterpret_cast<RValue*>(sp);
-    context->argumentCount = n;
-    if (buffer != context->buffer) {
-        // What the context keeps of the buffer stays as it is for a call into the same one.
-        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
-        context->buffer = buffer;
-        context->code = buffer->m_code;
-        context->codeLength = buffer->m_length;
-        context->handlers = buffer->m_handlers;
-        context->offsets = buffer->m_offsets;
-        context->ops = buffer->m_ops;
-    }
-    context->index = context->offsets[context->position / 4];
+    VMFrameHeader* header = VM_SaveCaller(sp, shift, context);
+    VM_EnterCode(code, buffer, header, sp, n, context);
     CurrentSelf = context->self;
     // A callee borrows the locals object it is given; without one it makes its own, released
     // when it returns, unless its code is marked as using none or reaches none.

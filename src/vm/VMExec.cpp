@@ -24,6 +24,7 @@
 #include "runner/data/DebugLineMap.h"
 #include "vm/CodeChunk.h"
 #include "vm/VMBuffer.h"
+#include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
 #include "vm/VMOperands.h"
 #include "vm/VMRunLoop.h"
@@ -308,47 +309,9 @@ uint8_t* VM::PopFrame(uint8_t* sp, VMExecContext* context)
     if (!context->withLists.empty()) VM_FreeWithLists(context, reinterpret_cast<uint8_t*>(header));
     if (context->localsBorrowed == 0) VM_ReleaseLocals(context);
     if (header->tryRecord != nullptr) VM_FreeTryRecords(header);
-    --context->callDepth;
-    const int32_t calleeArguments = context->argumentCount;
-    RValue* const calleeBase = context->argumentBase;
-    const uint32_t shift = uint32_t(header->alignmentShift);
-    uint8_t* end = context->stackBlock + context->stackSize;
-
-    context->self = header->callerSelf;
-    context->other = header->callerOther;
-    context->codeObject = static_cast<CCode*>(header->callerCode);
-    context->position = int32_t(header->returnPosition);
-    context->entry = int32_t(header->callerEntry);
-    context->name = header->callerName;
-    context->spare = header->callerSpare;
-    context->frame = header->callerFrameDistance < 0
-                         ? nullptr
-                         : reinterpret_cast<VMFrameHeader*>(end - header->callerFrameDistance);
-    context->locals = header->callerLocals;
-    context->localsBorrowed = int32_t(header->callerLocalsBorrowed);
-    VMBuffer* const buffer = header->callerBuffer;
-    if (buffer != context->buffer) {
-        // What the context keeps of the buffer stays as it is for a return into the same one.
-        if (buffer->m_handlers == nullptr) VMBuffer_Prepare(buffer);
-        context->buffer = buffer;
-        context->code = buffer->m_code;
-        context->codeLength = buffer->m_length;
-        context->handlers = buffer->m_handlers;
-        context->offsets = buffer->m_offsets;
-        context->ops = buffer->m_ops;
-    }
-    context->index = buffer->m_offsets[context->position / 4];
-
-    for (int32_t i = 0; i < calleeArguments; ++i) {
-        RValue_Free(&calleeBase[i]);
-        SetUndefined(&calleeBase[i]);
-    }
-    context->argumentBase = reinterpret_cast<RValue*>(end - header->callerArgumentDistance);
-    context->argumentCount = int32_t(header->callerArgumentCount);
+    uint8_t* const after = VM_RestoreCaller(context);
     CurrentSelf = context->self;
-    // The header's last 16 bytes are the result slot of a call without arguments; arguments moved
-    // down to align them leave their result where the caller put them.
-    return reinterpret_cast<uint8_t*>(header) + sizeof(VMFrameHeader) + 16 * calleeArguments + shift;
+    return after;
 }
 
 PTObjectBase* VM_MakeLocals(int32_t count)

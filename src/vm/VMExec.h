@@ -19,6 +19,7 @@
 #include "vm/VMInstruction.h"
 
 class CCode;
+class CScriptRef;
 class PTObjectBase;
 struct RValue;
 struct VMOp;
@@ -190,6 +191,9 @@ uint8_t* PopFrame(uint8_t* sp, VMExecContext* context);
 uint8_t* VM_CallScript(CCode* code, int32_t n, uint8_t* sp, VMExecContext* context, PTObjectBase* locals);
 // The code object of script index, through the hook or the game's script table; null for none.
 CCode* VM_ScriptCode(int32_t index);
+// Whether callv of a bound method enters it with just the n arguments given: the method has no
+// bound arguments ("[[BoundArgs]]") and declares no "length" above n.
+bool VM_MethodAddsNoArguments(CScriptRef* method, int32_t n);
 
 // Whether a function of the buffer's code gets a locals object of its own when it is given none:
 // when its code can reach one (VMBuffer::m_readsLocals), or the activation runs in the debugger's

@@ -72,6 +72,26 @@ inline RValue VM_LoadValue(const uint8_t* at)
     return value;
 }
 
+// An item's two halves as they lie on the stack, each read with the width of the write it
+// follows, and held apart: a compiler otherwise merges the halves of a value it keeps across a call
+// into one 16-byte read, which waits until both writes reach the cache.
+struct VMItemHalves {
+    uint64_t payload, words;
+};
+inline VMItemHalves VM_LoadHalves(const uint8_t* at)
+{
+    VMItemHalves halves;
+    std::memcpy(&halves.payload, at, 8);
+    std::memcpy(&halves.words, at + 8, 8);
+    asm("" : "+r"(halves.payload), "+r"(halves.words));
+    return halves;
+}
+inline void VM_StoreHalves(uint8_t* at, const VMItemHalves& halves)
+{
+    std::memcpy(at, &halves.payload, 8);
+    std::memcpy(at + 8, &halves.words, 8);
+}
+
 // A 16-byte item of the value stack, which is only 4-aligned (items are packed without gaps):
 // loaded into an aligned value and stored back when the scope ends.
 class VMStackValue {

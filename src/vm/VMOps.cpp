@@ -201,6 +201,9 @@ void DecodePlain(VMOp* op, const VMBuffer* buffer, int32_t k)
             op->plain = VM_OPC_CallScript;
             op->a = operand32;
             op->b = int16_t(VM_Immediate(word));
+        } else if (first == VM_TYPE_VARIABLE) {
+            op->plain = VM_OPC_CallValue;
+            op->b = int16_t(VM_Immediate(word));
         }
         break;
     case VM_OP_RET:
@@ -305,10 +308,51 @@ uint16_t FusedCode(uint16_t first, const FusedRun& run, uint32_t operators)
     return uint16_t(first + shape * operators + (operators > 1 ? uint32_t(run.op) : 0));
 }
 
+bool PushesLocal(const VMOp& op)
+{
+    return op.plain == VM_OPC_PushLocal || op.plain == VM_OPC_PushLocalVariable;
+}
+
+// The element runs (vm/VMOps.h) at record k; false when there is none.
+bool FuseElement(VMOp* ops, int32_t k, int32_t count)
+{
+    VMOp& head = ops[k];
+    if (k + 2 < count && PushesLocal(ops[k]) && ops[k + 1].plain == VM_OPC_ConvValueToInt &&
+        ops[k + 2].plain == VM_OPC_PushLocalElement) {
+        head.code = VM_OPC_PushElementByLocal;
+        head.span = 3;
+        head.fused = VMFusedOperands{ops[k].a, 0, ops[k + 2].a, 0, false};
+        return true;
+    }
+    if (k + 3 < count && PushesLocal(ops[k]) && PushesLocal(ops[k + 1]) && ops[k + 2].plain == VM_OPC_ConvValueToInt &&
+        ops[k + 3].plain == VM_OPC_PopLocalElement) {
+        head.code = VM_OPC_StoreElementByLocal;
+        head.span = 4;
+        head.fused = VMFusedOperands{ops[k].a, ops[k + 1].a, ops[k + 3].a, 0, false};
+        return true;
+    }
+    if (k + 1 < count && ops[k].plain == VM_OPC_PushInt && ops[k + 1].plain == VM_OPC_ConvIntToValue) {
+        head.code = VM_OPC_PushIntAsReal;
+        head.span = 2;
+        return true;
+    }
+    if (k + 2 < count && ops[k].plain == VM_OPC_PushLocal && ops[k + 1].plain == VM_OPC_PushLocal &&
+        ops[k + 1].a == ops[k].a && ops[k + 2].plain == VM_OPC_PushMember && ops[k + 2].b == VM_TARGET_STACKTOP) {
+        head.code = VM_OPC_PushLocalAndMember;
+        head.span = 3;
+        head.fused = VMFusedOperands{ops[k].a, 0, 0, 0, false};
+        return true;
+    }
+    return false;
+}
+
 void Fuse(VMOp* ops, int32_t k, int32_t count)
 {
     FusedRun run;
-    if (!FindRun(ops, k, count, &run)) return;
+    if (!FindRun(ops, k, count, &run)) {
+        FuseElement(ops, k, count);
+        return;
+    }
     VMOp& head = ops[k];
     const VMOp& after = ops[k + 3]; // the end's record when the run ends the code
     if (run.op == VM_FUSED_COMPARE) {

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 
+class CCode;
 class VMBuffer;
 
 // The plain forms, in the order of the loops' label tables.
@@ -53,7 +54,21 @@ class VMBuffer;
     X(BranchTrue)                                                                                                     \
     X(BranchFalse)                                                                                                    \
     X(CallScript)                                                                                                     \
-    X(ReturnValue)
+    X(CallValue)                                                                                                      \
+    X(ReturnValue)                                                                                                    \
+    X(PushElementByLocal)                                                                                             \
+    X(StoreElementByLocal)                                                                                            \
+    X(PushIntAsReal)                                                                                                  \
+    X(PushLocalAndMember)
+
+// Two element runs fuse too, their index a local converted as conv.v.i converts it: a push of a
+// local array's element (push of the index, conv.v.i, push.v local.a[]; PushElementByLocal, left
+// the index's slot) and a store into one (push of a local, push of the index, conv.v.i,
+// pop.v.v local.a[]; StoreElementByLocal, left the value's slot, right the index's); target is the
+// array's slot. So do an integer pushed and made a value (push.i, conv.i.v; PushIntAsReal, a the
+// integer), and a struct in a local pushed twice with the second copy's member taken in its place
+// (push.l.v p, push.l.v p, push.v stacktop.m, as a method call on p pushes its target and function;
+// PushLocalAndMember, left p's slot; the member's own record keeps its id and hint).
 
 // Where a fused record's operand comes from.
 enum VMOperandSource : uint8_t {
@@ -114,6 +129,13 @@ struct VMFusedOperands {
     bool branchIfTrue;
 };
 
+// A script call's callee, resolved at the call's first run and kept while the script table is the
+// one it came from (g_ScriptTableGeneration).
+struct VMCallTarget {
+    CCode* code;
+    uint32_t generation;
+};
+
 // 32 bytes, so that a record's index is its distance from the first shifted.
 struct VMOp {
     uint16_t code;  // what the loops run here
@@ -130,6 +152,7 @@ struct VMOp {
         int64_t wide;          // an 8-byte constant (push.d, push.l)
         mutable uint32_t hint; // a member access's guess at where the member lies (vm/VMVariables.h)
         VMFusedOperands fused; // a fused record's, whose own instruction is a push of a local or argument
+        mutable VMCallTarget callee; // a script call's (call.i of a script id)
     };
 };
 static_assert(sizeof(VMOp) == 32);

@@ -11,9 +11,15 @@
 #include "core/Exceptions.h"
 #include "core/FunctionTable.h"
 #include "core/Members.h"
+#include "core/GC.h"
 #include "core/RValue.h"
+#include "core/ScriptRef.h"
+#include "runner/data/CommandLine.h"
+#include "runner/world/Script.h"
 #include "vm/VMBuffer.h"
+#include "vm/VMFrame.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMMemberHint.h"
 #include "vm/VMOperands.h"
 #include "vm/VMOps.h"
 #include "vm/VMPlainNumbers.h"
@@ -186,6 +192,22 @@ template <VMOperandSource left, VMOperandSource right>
     if (uint32_t(slot) >= slotCount || slots[slot].kind != VALUE_ARRAY || slots[slot].pArray == nullptr) return nullptr;
     RefDynamicArrayOfRValue* const array = slots[slot].pArray;
     return uint32_t(index) < uint32_t(array->m_length) ? &array->m_items[index] : nullptr;
+}
+
+// The index conv.v.i makes of a pushed local that is a real or an int32; false for any other
+// value (or none), whose instructions then run one by one.
+[[gnu::always_inline]] inline bool ElementIndex(const RValue* local, int32_t* index)
+{
+    if (local == nullptr) return false;
+    if (local->kind == VALUE_REAL) {
+        *index = VM_TruncToInt32(local->val);
+        return true;
+    }
+    if (local->kind == VALUE_INT32) {
+        *index = local->v32;
+        return true;
+    }
+    return false;
 }
 
 // A local's slot that a store of a value holding nothing, or of a string, replaces as the
@@ -437,7 +459,7 @@ L_PushMember: {
     // record's hint; the stack's item, when there is one, gives its place to the member.
     uint8_t* at = sp;
     PTObjectBase* const object = MemberTarget(pc->b, context, &at);
-    const RValue* const member = object != nullptr ? VM_MemberToRead(object, pc->a, &pc->hint) : nullptr;
+    const RValue* const member = object != nullptr ? VM_MemberToReadInline(object, pc->a, &pc->hint) : nullptr;
     if (member == nullptr) goto L_General;
     RValue item;
     RValue_CopyWithRef(&item, member);
@@ -450,7 +472,7 @@ L_PopMember: {
     uint8_t* at = sp;
     PTObjectBase* const object = MemberTarget(pc->b, context, &at);
     RValue value = VM_LoadValue(at);
-    if (object == nullptr || !VM_WriteMemberHinted(object, pc->a, &pc->hint, &value))
+    if (object == nullptr || !VM_WriteMemberHintedInline(object, pc->a, &pc->hint, &value))
         goto L_General;
     RValue_Free(&value);
     sp = at + 16;
@@ -601,20 +623,171 @@ L_BranchFalse: {
     TWL_VM_BRANCHED(condition == 0 ? pc + pc->a : pc + 1);
 }
 
-L_CallScript:
+L_CallScript: {
+    // call.i of a script: its code resolved once into the record (the table's own, not a test's
+    // hook); the common call (all arguments given, the stack aligned and roomy, no trace) enters
+    // it here, any other through VM_CallScript.
     TWL_VM_SYNC();
-    sp = VM_CallScript(VM_ScriptCode(pc->a - FUNCTION_ID_FIRST_SCRIPT), pc->b, sp, context, nullptr);
-    goto after_handler;
+    CCode* code;
+    const bool tableCode = !VMExec_Hooks().scriptCode;
+    if (tableCode && pc->callee.code != nullptr && pc->callee.generation == g_ScriptTableGeneration) {
+        code = pc->callee.code;
+    } else {
+        code = VM_ScriptCode(pc->a - FUNCTION_ID_FIRST_SCRIPT);
+        if (tableCode && code != nullptr && code->m_buffer != nullptr) pc->callee = {code, g_ScriptTableGeneration};
+    }
+    const int32_t n = pc->b;
+    VMBuffer* const buffer = code != nullptr ? code->m_buffer : nullptr;
+    if (buffer == nullptr || g_Switches.scriptTrace || (buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK) > n ||
+        (reinterpret_cast<uintptr_t>(sp) & (alignof(VMFrameHeader) - 1)) != 0 ||
+        sp - (int32_t(sizeof(VMFrameHeader)) + 4) < limit) {
+        sp = VM_CallScript(code, n, sp, context, nullptr);
+        goto after_handler;
+    }
+    VMFrameHeader* const header = VM_SaveCaller(sp, 0, context);
+    VM_EnterCode(code, buffer, header, sp, n, context);
+    CurrentSelf = context->self;
+    if ((buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0 || !VM_NeedsLocals(buffer, context)) {
+        context->locals = nullptr;
+        context->localsBorrowed = 1;
+    } else {
+        context->locals = VM_MakeLocals(buffer->m_locals);
+        context->localsBorrowed = 0;
+    }
+    ++context->callDepth;
+    sp = reinterpret_cast<uint8_t*>(header);
+    goto resume;
+}
+
+L_CallValue: {
+    // callv of a bound method whose script is bound, with no bound arguments and no "length" above
+    // the count given: F and T give their slots to the frame header and the script is entered for
+    // the bound self with the arguments as they lie, as the handler would enter it. Anything else
+    // goes through the handler.
+    const RValue function = VM_LoadValue(sp);
+    if (function.kind != VALUE_OBJECT || function.pObj == nullptr || function.pObj->m_kind != OBJECT_KIND_SCRIPTREF)
+        goto L_General;
+    auto* const method = static_cast<CScriptRef*>(function.pObj);
+    CCode* const code = method->m_callCode;
+    VMBuffer* const buffer = code != nullptr ? code->m_buffer : nullptr;
+    PTObjectBase* const bound = method->m_boundSelf.Kind() == VALUE_OBJECT ? method->m_boundSelf.AsObject() : nullptr;
+    const int32_t n = pc->b;
+    uint8_t* const args = sp + 32;
+    if (buffer == nullptr || bound == nullptr || n < 0 || g_Switches.scriptTrace ||
+        (buffer->m_arguments & VM_ARGUMENTS_COUNT_MASK) > n ||
+        (reinterpret_cast<uintptr_t>(args) & (alignof(VMFrameHeader) - 1)) != 0 ||
+        args - (int32_t(sizeof(VMFrameHeader)) + 4) < limit || !VM_MethodAddsNoArguments(method, n))
+        goto L_General;
+    TWL_VM_SYNC();
+    PTObjectBase* const scope =
+        method->m_enclosingScope.Kind() == VALUE_OBJECT ? method->m_enclosingScope.AsObject() : nullptr;
+    for (uint8_t* slot : {sp, sp + 16}) {
+        RValue value = VM_LoadValue(slot);
+        RValue_Free(&value);
+        RValue_MakeUndefined(&value);
+        VM_StoreValue(slot, value);
+    }
+    VMFrameHeader* const header = VM_SaveCaller(args, 0, context);
+    VM_EnterCode(code, buffer, header, args, n, context);
+    CurrentSelf = context->self; // the caller's while the locals object is made
+    if ((buffer->m_arguments & VM_CODE_FLAG_NO_LOCALS) != 0 || !VM_NeedsLocals(buffer, context)) {
+        context->locals = nullptr;
+        context->localsBorrowed = 1;
+    } else {
+        context->locals = VM_MakeLocals(buffer->m_locals);
+        context->localsBorrowed = 0;
+    }
+    ++context->callDepth;
+    context->self = bound;
+    CurrentSelf = bound;
+    if (scope != nullptr && context->locals != nullptr) {
+        context->locals->m_previous = scope;
+        GCWriteBarrier(context->locals, scope);
+    }
+    sp = reinterpret_cast<uint8_t*>(header);
+    goto resume;
+}
 
 L_ReturnValue: {
     // ret.v from a called function: its frame goes, the value in the caller's result slot. At the
-    // activation's own end the handler leaves the item for it.
+    // activation's own end the handler leaves the item for it. A frame with with-lists or try
+    // records to free goes through VM::PopFrame.
     if (context->callDepth == 0) goto L_General;
     TWL_VM_SYNC();
-    const RValue item = VM_LoadValue(sp);
-    sp = VM::PopFrame(sp, context) - 16;
+    const VMItemHalves item = VM_LoadHalves(sp);
+    const VMFrameHeader* const header = context->frame;
+    if (header->marker != VM_FRAME_MARKER || !context->withLists.empty() || header->tryRecord != nullptr) {
+        sp = VM::PopFrame(sp, context) - 16;
+        VM_StoreHalves(sp, item);
+        goto after_handler;
+    }
+    if (context->localsBorrowed == 0) VM_ReleaseLocals(context);
+    sp = VM_RestoreCaller(context) - 16;
+    CurrentSelf = context->self;
+    VM_StoreHalves(sp, item);
+    goto resume;
+}
+
+L_PushElementByLocal: {
+    // push.v of a local array's element at a local index: the three instructions' copy.
+    const VMFusedOperands& f = pc->fused;
+    int32_t index;
+    if (!ElementIndex(FusedValue<VM_SOURCE_LOCAL>(f.left, slots, slotCount, context), &index)) TWL_VM_UNFUSE();
+    RValue* const element = LocalElement(slots, slotCount, f.target, index);
+    if (element == nullptr || (!HoldsNothing(*element) && element->Kind() != VALUE_STRING)) TWL_VM_UNFUSE();
+    Array_StampOwner(slots[f.target].pArray);
+    RValue item;
+    RValue_CopyWithRef(&item, element);
+    sp -= 16;
     VM_StoreValue(sp, item);
-    goto after_handler;
+    TWL_VM_NEXT(3);
+}
+
+L_StoreElementByLocal: {
+    // A local holding nothing into a local array's element at a local index, written in place as
+    // the four instructions would write it.
+    const VMFusedOperands& f = pc->fused;
+    const RValue* const value = FusedValue<VM_SOURCE_LOCAL>(f.left, slots, slotCount, context);
+    int32_t index;
+    if (value == nullptr || !HoldsNothing(*value) ||
+        !ElementIndex(FusedValue<VM_SOURCE_LOCAL>(f.right, slots, slotCount, context), &index))
+        TWL_VM_UNFUSE();
+    RValue* const element = LocalElement(slots, slotCount, f.target, index);
+    if (element == nullptr || !PlainStoreSlot(*element)) TWL_VM_UNFUSE();
+    RefDynamicArrayOfRValue* const array = slots[f.target].pArray;
+    if ((array->m_arrayFlags & RefDynamicArrayOfRValue::IMMUTABLE) != 0 || !Array_WritesInPlace(array)) TWL_VM_UNFUSE();
+    Array_StampOwner(array);
+    RValue_Free(element);
+    *element = *value;
+    TWL_VM_NEXT(4);
+}
+
+L_PushIntAsReal: {
+    // push.i k then conv.i.v: the real k.
+    RValue value;
+    RValue_MakeReal(&value, double(pc->a));
+    sp -= 16;
+    VM_StoreValue(sp, value);
+    TWL_VM_NEXT(2);
+}
+
+L_PushLocalAndMember: {
+    // push.l.v p twice, then push.v stacktop.m in place of the second copy: p's copy below the
+    // member's. The second copy of p, which the member replaces, is not made: its reference is the
+    // first one's again.
+    const int32_t slot = pc->fused.left;
+    if (uint32_t(slot) >= slotCount) TWL_VM_UNFUSE();
+    const RValue* const local = &slots[slot];
+    if (local->Kind() != VALUE_OBJECT || local->pObj == nullptr) TWL_VM_UNFUSE();
+    const RValue* const member = VM_MemberToReadInline(local->pObj, pc[2].a, &pc[2].hint);
+    if (member == nullptr) TWL_VM_UNFUSE();
+    RValue target, function;
+    RValue_CopyWithRef(&target, local);
+    RValue_CopyWithRef(&function, member);
+    sp -= 32;
+    VM_StoreValue(sp + 16, target);
+    VM_StoreValue(sp, function);
+    TWL_VM_NEXT(3);
 }
 
     // local = left op right, as the two pushes, the operator and pop.v.v would leave it.

@@ -24,6 +24,7 @@
 #include "runner/data/StringTable.h"
 #include "vm/VMExec.h"
 #include "vm/VMHandlers.h"
+#include "vm/VMMemberHint.h"
 #include "vm/VMOperands.h"
 
 namespace {
@@ -116,39 +117,6 @@ uint32_t s_memberHints[kMemberHints];
 uint32_t* MemberHintOf(const uint8_t* operand)
 {
     return &s_memberHints[(reinterpret_cast<uintptr_t>(operand) >> 2) & (kMemberHints - 1)];
-}
-
-// The own member of id that a plain read or store takes as it lies, through the hint (renewed
-// when the member lies elsewhere); null when the general path must go: the object keeps its
-// members in a slot array, the id is a built-in variable of an instance, or the member is absent,
-// unset or an accessor.
-RValue* HintedMember(PTObjectBase* object, int32_t id, uint32_t* hint)
-{
-    if (object == nullptr || object->m_slots != nullptr) return nullptr;
-    if (object->m_kind == OBJECT_KIND_INSTANCE) {
-        if (BuiltinVariable_IsInstance(id)) return nullptr;
-    } else if (object->m_kind != OBJECT_KIND_STRUCT) {
-        return nullptr;
-    }
-    VariableMap* map = object->m_variables;
-    if (map == nullptr) return nullptr;
-    RValue* member = VariableMap_FindAtHint(map, id, *hint);
-    if (member == nullptr) {
-        RValue** field = VariableMap_Find(map, id);
-        if (field == nullptr) return nullptr;
-        *hint = VariableMap_HintOf(map, field);
-        member = *field;
-    }
-    if (member->Kind() == VALUE_UNSET || RValue_IsAccessor(member)) return nullptr;
-    return member;
-}
-
-// A value that holds nothing and names no object: storing it records no parent.
-bool IsPlainNumber(const RValue& value)
-{
-    constexpr uint32_t kPlain = (1u << VALUE_REAL) | (1u << VALUE_INT32) | (1u << VALUE_INT64) | (1u << VALUE_BOOL) |
-                                (1u << VALUE_UNDEFINED);
-    return value.kind < 32 && ((kPlain >> value.kind) & 1) != 0;
 }
 
 // A whole-member read or store through the instruction's hint (vm/VMVariables.h).
@@ -580,26 +548,12 @@ PTObjectBase* ScriptStatics(const CCode* code)
 
 const RValue* VM_MemberToRead(PTObjectBase* object, int32_t id, uint32_t* hint)
 {
-    RValue* member = HintedMember(object, id, hint);
-    if (member != nullptr && member->Kind() == VALUE_ARRAY && member->AsArray() != nullptr)
-        Array_StampOwner(member->AsArray());
-    return member;
+    return VM_MemberToReadInline(object, id, hint);
 }
 
 bool VM_WriteMemberHinted(PTObjectBase* object, int32_t id, uint32_t* hint, const RValue* value)
 {
-    if (value->Kind() == VALUE_ARRAY) return false;
-    const VariableAccessHooks& hooks = VariableAccess_Hooks();
-    if (hooks.managedRuleOn && hooks.managedRuleOn()) return false;
-    RValue* member = HintedMember(object, id, hint);
-    if (member == nullptr || member->Kind() == VALUE_ARRAY) return false;
-    if (IsPlainNumber(*value)) {
-        RValue_Assign(member, value);
-        return true;
-    }
-    GCParentScope parent(object);
-    RValue_Assign(member, value);
-    return true;
+    return VM_WriteMemberHintedInline(object, id, hint, value);
 }
 
 PTObjectBase* VM_StaticsOf(VMExecContext* context, bool make)
@@ -1145,7 +1099,7 @@ TWL_VM_HANDLER(VM_PopLocalFast)
     const int32_t slotIndex = int32_t(reference & VM_VARREF_ID_BITS) - VARIABLE_ID_FIRST_NAMED;
     RValue* slot = HasSlots(locals) && slotIndex >= 0 && slotIndex < locals->m_slotCount ? &locals->m_slots[slotIndex]
                                                                                            : nullptr;
-    if (slot != nullptr && index == ARRAY_INDEX_NONE && IsPlainNumber(value) && slot->Kind() != VALUE_ARRAY &&
+    if (slot != nullptr && index == ARRAY_INDEX_NONE && VM_IsPlainNumber(value) && slot->Kind() != VALUE_ARRAY &&
         (slot->Kind() != VALUE_OBJECT || !RValue_IsAccessor(slot))) {
         // A number (or another value that holds nothing) over a plain local: the whole store is
         // the assignment, as the general store would end in it, with no parent to record.

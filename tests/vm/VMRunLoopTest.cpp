@@ -285,6 +285,9 @@ TEST_F(VMRunLoopTest, LocalElementsGiveWhatTheElementServicesGive)
         {"a string over an array", Real(2), Text("t")},
         {"past the end", Real(3), Real(9)},
         {"before the start", Int32(-1), Real(9)},
+        {"a fractional index", Real(1.75), Real(4)},
+        {"an int64 index", Int64(0), Real(6)},
+        {"an undefined index", Undefined(), Real(2)},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,6 +344,40 @@ TEST_F(VMRunLoopTest, MembersOfSelfGiveWhatTheVariableServicesGive)
         EXPECT_EQ(run(false), run(true));
         RValue_Free(&c.x);
         RValue_Free(&c.y);
+    }
+}
+
+TEST_F(VMRunLoopTest, AStructPushedWithItsMemberGivesWhatItsInstructionsGive)
+{
+    ErrorsSuppressed = true;
+    constexpr int32_t kM = 150023;
+    const uint32_t m = uint32_t(kM) | VM_VARREF_IMMEDIATE_TARGET | VM_VARREF_NO_INDEX;
+    // local 1 = local 0.m, local 2 = local 0 (the target and function a method call pushes); local 3
+    // = 7 made a value; exit.
+    Code code;
+    code.Add(Word(0xC1, v)).Add(Local(0)).Add(Word(0xC1, v)).Add(Local(0)).Add(Word(0xC0, v, 0, -9)).Add(m);
+    code.Add(Word(0x45, v, v, -7)).Add(Local(1)).Add(Word(0x45, v, v, -7)).Add(Local(2));
+    code.Add(Word(0x84, i, 0, 7)).Add(Word(0x07, i, v)).Add(Word(0x45, v, v, -7)).Add(Local(3)).Add(Word(0x9D));
+    struct Case {
+        const char* name;
+        bool isStruct;
+        RValue member;
+    } cases[] = {
+        {"a number member", true, Real(5)},
+        {"a string member", true, Text("t")},
+        {"an absent member", true, RValue{}},
+        {"no struct", false, Real(1)},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RValue local = Real(1);
+        if (c.isStruct) {
+            MakeStructValue(&local);
+            if (std::string(c.name) != "an absent member")
+                Variable_SetValueObject(local.AsObject(), kM, ARRAY_INDEX_NONE, &c.member);
+        }
+        EXPECT_EQ(Run(code, false, {local}), Run(code, true, {local}));
+        RValue_Free(&c.member);
     }
 }
 

@@ -90,8 +90,11 @@ bool CScript::LoadFromChunk(DataReader& record)
     return true;
 }
 
+uint32_t g_ScriptTableGeneration = 1;
+
 void Script_Init()
 {
+    ++g_ScriptTableGeneration;
     if (!s_table.scripts.empty())
         g_ErrorConsole->Output("Script_Init called with Script_Main_number %d\n", int(s_table.scripts.size()));
     s_table.scripts.clear();
@@ -118,6 +121,7 @@ bool SCPT_Load(DataReader& chunk)
     if (chunk.Failed()) return false;
     s_table.scripts = std::move(scripts);
     s_table.names = std::move(names);
+    ++g_ScriptTableGeneration;
     s_table.byFunction.clear();
     s_table.byName.clear();
     for (size_t i = 0; i < s_table.scripts.size(); ++i)
@@ -163,6 +167,7 @@ void Script_Free()
     g_ErrorConsole->Output("Script_Free called with %d and global %d\n", int(s_table.scripts.size()),
                            int(s_table.globalCodes.size()));
     s_table = ScriptTable{};
+    ++g_ScriptTableGeneration;
 }
 
 int32_t Script_GetCount()

@@ -51,6 +51,9 @@ void Script_Free();
 
 int32_t Script_GetCount();
 CScript* Script_GetByIndex(int32_t index);
+// Counts the table's replacements (made, loaded, freed): what a caller keeps of a script's code
+// (the interpreter's call records) holds while it is unchanged.
+extern uint32_t g_ScriptTableGeneration;
 bool Script_HasIndex(int32_t index);
 // Points the function table's script hooks at this table (the runner's wiring).
 void Script_InstallTableHooks();
