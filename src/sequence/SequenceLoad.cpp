@@ -371,8 +371,45 @@ CTrackKeyBase* BuildKey(const ReadKey& read, const ReadKeys& list, KeyDataKind k
 
 // A keyframe refused for its frame is dropped with its key data (the collector takes them). own:
 // the store is new, this load's alone; another (a link's end) may hold what scripts moved.
+// A new real or colour store whose keyframes hold one key each takes them pooled.
+bool Poolable(const CKeyframeStore* store, const ReadKeys& read, bool own)
+{
+    if (!own || store->GetNumKeyframes() != 0) return false;
+    if (store->Kind() != KeyDataKind::Real && store->Kind() != KeyDataKind::Colour) return false;
+    for (const ReadKeyframe& keyframe : read.keyframes)
+        if (keyframe.keyCount != 1) return false;
+    return true;
+}
+
+void AddPooledKeyframes(CKeyframeStore* store, const ReadKeys& read)
+{
+    const bool real = store->Kind() == KeyDataKind::Real;
+    for (const ReadKeyframe& keyframe : read.keyframes) {
+        const ReadKey& key = read.keys[keyframe.firstKey];
+        PooledKeyframe pooled;
+        pooled.frame = keyframe.record.frame;
+        pooled.length = keyframe.record.length;
+        pooled.stretch = keyframe.record.stretch;
+        pooled.disabled = keyframe.record.disabled;
+        pooled.channel = key.channel;
+        if (real)
+            pooled.value = key.value;
+        else
+            pooled.colour = key.words[0];
+        pooled.curveEmbedded = key.words[1] != 0;
+        pooled.curveIndex = key.ints[0];
+        // A refused keyframe's curve is the collector's.
+        if (key.curve >= 0) pooled.embeddedCurve = BuildCurve(read.curves[size_t(key.curve)], false);
+        store->AddPooledKeyframe(pooled);
+    }
+}
+
 void AddKeyframes(CKeyframeStore* store, const ReadKeys& read, bool own, bool sequenceLevel, float length)
 {
+    if (!sequenceLevel && Poolable(store, read, own)) {
+        AddPooledKeyframes(store, read);
+        return;
+    }
     for (const ReadKeyframe& keyframe : read.keyframes) {
         KeyChannelMap map(1);
         for (size_t k = keyframe.firstKey; k < keyframe.firstKey + keyframe.keyCount; ++k)
