@@ -240,6 +240,34 @@ bool CKeyframeStore::AddPooledKeyframe(const PooledKeyframe& keyframe)
     return true;
 }
 
+namespace {
+
+// The capacity that doubling from 1 reaches for count keyframes.
+size_t DoubledCapacity(size_t count)
+{
+    if (count == 0) return 0;
+    size_t capacity = 1;
+    while (capacity < count) capacity *= 2;
+    return capacity;
+}
+
+} // namespace
+
+void CKeyframeStore::ReservePool(size_t count)
+{
+    if (m_keyframes.empty()) m_pool.reserve(DoubledCapacity(m_pool.size() + count));
+}
+
+void CKeyframeStore::SettlePool()
+{
+    // Refused keyframes leave less to hold than was made room for.
+    if (m_pool.capacity() <= DoubledCapacity(m_pool.size())) return;
+    std::vector<PooledKeyframe> settled;
+    settled.reserve(DoubledCapacity(m_pool.size()));
+    settled.assign(m_pool.begin(), m_pool.end());
+    m_pool.swap(settled);
+}
+
 void CKeyframeStore::RefreshFromChildren()
 {
     const int64_t stamp = m_version;

@@ -113,6 +113,10 @@ public:
     // The same for a loader's pooled keyframe (a real or colour store with nothing but pooled
     // ones); its embedded curve, if any, the store then holds.
     bool AddPooledKeyframe(const PooledKeyframe& keyframe);
+    // Around a loader's run of AddPooledKeyframe: room made for count at once, then the capacity
+    // that adding them one by one would have left.
+    void ReservePool(size_t count);
+    void SettlePool();
     bool Pooled() const { return !m_pool.empty(); }
     int32_t GetNumKeyframes() const { return int32_t(Pooled() ? m_pool.size() : m_keyframes.size()); }
     int32_t Capacity() const { return int32_t(Pooled() ? m_pool.capacity() : m_keyframes.capacity()); }

@@ -190,11 +190,43 @@ private:
         return !m_r.Failed();
     }
 
+    // The common real or colour keyframe, one channel without an embedded curve, read in one
+    // bounds check; false, with nothing read, for anything else (the general path reads it).
+    bool PlainCurveKeyframe(ReadKeyframe* keyframe, ReadKeys* out, bool real)
+    {
+        constexpr size_t kWords = 9; // the keyframe record's five, the channel's four
+        if (m_r.Failed() || m_r.Remaining() < kWords * kWord) return false;
+        uint32_t w[kWords];
+        std::memcpy(w, m_r.Image().base + m_r.Position(), sizeof w);
+        if (int32_t(w[4]) != 1 || w[7] != 0) return false;
+        KeyframeRecord& record = keyframe->record;
+        std::memcpy(&record.frame, &w[0], 4);
+        std::memcpy(&record.length, &w[1], 4);
+        record.stretch = w[2] != 0;
+        record.disabled = w[3] != 0;
+        record.channelCount = 1;
+        keyframe->firstKey = out->keys.size();
+        keyframe->keyCount = 1;
+        ReadKey& key = out->keys.emplace_back();
+        key.channel = int32_t(w[5]);
+        if (real)
+            std::memcpy(&key.value, &w[6], 4);
+        else
+            key.words[0] = w[6];
+        key.words[1] = 0;
+        key.ints[0] = int32_t(w[8]);
+        m_r.Skip(sizeof w);
+        return true;
+    }
+
     bool Keyframes(ReadKeys* out, KeyDataKind kind)
     {
         const int32_t count = Count(Layout_Size<KeyframeRecord>(), "keyframe");
         out->keyframes.resize(size_t(count));
+        out->keys.reserve(out->keys.size() + size_t(count));
+        const bool curveKeys = kind == KeyDataKind::Real || kind == KeyDataKind::Colour;
         for (ReadKeyframe& keyframe : out->keyframes) {
+            if (curveKeys && PlainCurveKeyframe(&keyframe, out, kind == KeyDataKind::Real)) continue;
             if (!Layout_Read(m_r, keyframe.record)) return false;
             const int32_t channels = keyframe.record.channelCount;
             keyframe.firstKey = out->keys.size();
@@ -384,6 +416,7 @@ bool Poolable(const CKeyframeStore* store, const ReadKeys& read, bool own)
 void AddPooledKeyframes(CKeyframeStore* store, const ReadKeys& read)
 {
     const bool real = store->Kind() == KeyDataKind::Real;
+    store->ReservePool(read.keyframes.size());
     for (const ReadKeyframe& keyframe : read.keyframes) {
         const ReadKey& key = read.keys[keyframe.firstKey];
         PooledKeyframe pooled;
@@ -402,6 +435,7 @@ void AddPooledKeyframes(CKeyframeStore* store, const ReadKeys& read)
         if (key.curve >= 0) pooled.embeddedCurve = BuildCurve(read.curves[size_t(key.curve)], false);
         store->AddPooledKeyframe(pooled);
     }
+    store->SettlePool();
 }
 
 void AddKeyframes(CKeyframeStore* store, const ReadKeys& read, bool own, bool sequenceLevel, float length)
