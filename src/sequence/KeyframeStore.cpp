@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Assert.h"
 #include "core/GC.h"
 #include "core/GCMark.h"
 #include "lib/AnimCurve.h"
@@ -54,8 +55,7 @@ CKeyframe::CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, 
     : CKeyframe(kind, frame, length, stretch, disabled, channels ? std::move(*channels) : KeyChannelMap(1))
 {}
 
-CKeyframe::CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled,
-                     KeyChannelMap&& channels)
+CKeyframe::CKeyframe(KeyDataKind kind, float frame, float length, bool stretch, bool disabled, KeyChannelMap&& channels)
     : CSequenceBaseClass(OBJECT_KIND_KEYFRAME), m_frame(frame), m_length(length), m_stretch(stretch),
       m_disabled(disabled), m_keyKind(kind), m_channels(std::move(channels))
 {
@@ -218,8 +218,7 @@ bool CKeyframeStore::AddKeyframe(float frame, float length, bool stretch, bool d
     return true;
 }
 
-bool CKeyframeStore::AddLoadedKeyframe(float frame, float length, bool stretch, bool disabled,
-                                       KeyChannelMap&& channels)
+bool CKeyframeStore::AddLoadedKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap&& channels)
 {
     if (Pooled()) MakeObjects();
     size_t at = 0;
@@ -231,10 +230,15 @@ bool CKeyframeStore::AddLoadedKeyframe(float frame, float length, bool stretch, 
 bool CKeyframeStore::AddPooledKeyframe(const PooledKeyframe& keyframe)
 {
     if (!m_keyframes.empty()) return false;
-    size_t at = 0;
-    if (!PlaceFor(keyframe.frame, true, &at)) return false;
     if (m_pool.size() == m_pool.capacity()) m_pool.reserve(std::max<size_t>(1, m_pool.size() * 2));
-    m_pool.insert(m_pool.begin() + ptrdiff_t(at), keyframe);
+    // Loaded keyframes mostly come in order: past the last goes on the end.
+    if (m_pool.empty() || m_pool.back().frame < keyframe.frame) {
+        m_pool.push_back(keyframe);
+    } else {
+        size_t at = 0;
+        if (!PlaceFor(keyframe.frame, true, &at)) return false;
+        m_pool.insert(m_pool.begin() + ptrdiff_t(at), keyframe);
+    }
     if (keyframe.embeddedCurve) GCWriteBarrier(this, keyframe.embeddedCurve);
     MarkChanged();
     return true;
@@ -258,10 +262,24 @@ void CKeyframeStore::ReservePool(size_t count)
     if (m_keyframes.empty()) m_pool.reserve(DoubledCapacity(m_pool.size() + count));
 }
 
+bool CKeyframeStore::AdoptPool(std::vector<PooledKeyframe>& keyframes)
+{
+    if (!m_keyframes.empty() || !m_pool.empty() || keyframes.empty()) return false;
+    TWL_ASSERT(std::adjacent_find(keyframes.begin(), keyframes.end(),
+                                  [](const PooledKeyframe& a, const PooledKeyframe& b) {
+                                      return !(a.frame < b.frame);
+                                  }) == keyframes.end(),
+               "adopted keyframes stand in ascending order of frame");
+    m_pool.swap(keyframes);
+    SettlePool();
+    MarkChanged();
+    return true;
+}
+
 void CKeyframeStore::SettlePool()
 {
     // Refused keyframes leave less to hold than was made room for.
-    if (m_pool.capacity() <= DoubledCapacity(m_pool.size())) return;
+    if (m_pool.capacity() == DoubledCapacity(m_pool.size())) return;
     std::vector<PooledKeyframe> settled;
     settled.reserve(DoubledCapacity(m_pool.size()));
     settled.assign(m_pool.begin(), m_pool.end());

@@ -74,8 +74,8 @@ struct PooledKeyframe {
     bool curveEmbedded = false;
     int32_t channel = 0;
     int32_t curveIndex = -1;
-    float value = 0.0f;        // a real key's
-    uint32_t colour = 0;       // a colour key's
+    float value = 0.0f;  // a real key's
+    uint32_t colour = 0; // a colour key's
     CAnimCurve* embeddedCurve = nullptr;
 
     bool HasCurve() const { return curveIndex != -1 || embeddedCurve != nullptr; }
@@ -114,9 +114,14 @@ public:
     // ones); its embedded curve, if any, the store then holds.
     bool AddPooledKeyframe(const PooledKeyframe& keyframe);
     // Around a loader's run of AddPooledKeyframe: room made for count at once, then the capacity
-    // that adding them one by one would have left.
+    // that adding the pool's keyframes one by one would have left.
     void ReservePool(size_t count);
     void SettlePool();
+    // The whole pool at once for an empty store: keyframes, which the caller has seen to stand
+    // in ascending order of frame with no two at one frame and no embedded curve, is moved in
+    // (its capacity as doubling would leave it). False, keyframes untouched, for a store that
+    // holds any keyframe already.
+    bool AdoptPool(std::vector<PooledKeyframe>& keyframes);
     bool Pooled() const { return !m_pool.empty(); }
     int32_t GetNumKeyframes() const { return int32_t(Pooled() ? m_pool.size() : m_keyframes.size()); }
     int32_t Capacity() const { return int32_t(Pooled() ? m_pool.capacity() : m_keyframes.capacity()); }

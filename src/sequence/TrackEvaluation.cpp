@@ -90,9 +90,8 @@ void IntegrateImageSpeed(CSequenceBaseTrack* owner, CSequenceBaseTrack* speed, f
     const CKeyframeStore* store = owner->ResolveKeyframeStore();
     const int32_t at = KeyframeStore_FindKeyframeAt(store, head, length);
     if (at < 0 || speed->m_type != TRACK_REAL) return;
-    SequenceParameterTrack_IntegrateChannel(static_cast<CSequenceRealTrack*>(speed), 0,
-                                            store->FrameAt(size_t(at)), head,
-                                            &node->m_integratedImageIndex);
+    SequenceParameterTrack_IntegrateChannel(static_cast<CSequenceRealTrack*>(speed), 0, store->FrameAt(size_t(at)),
+                                            head, &node->m_integratedImageIndex);
 }
 
 // The node's fields a real parameter's channels 0 and 1 go to (null: that channel is not used).

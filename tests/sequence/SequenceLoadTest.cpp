@@ -399,7 +399,8 @@ TEST_F(SequenceLoad, KeyframesOutOfOrderTakeTheirPlaceAndASecondAtAFrameIsDroppe
         PackSequence s;
         s.length = 30;
         std::vector<PackSequenceKeyframe> keyframes;
-        for (size_t i = 0; i < c.frames.size(); ++i) keyframes.push_back(Keyframe(c.frames[i], 1, {Key(0, int32_t(i))}));
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            keyframes.push_back(Keyframe(c.frames[i], 1, {Key(0, int32_t(i))}));
         s.tracks = {Track("GraphicTrack", "g", keyframes)};
         PackedImage image = Pack({s});
         DataReader chunk = image.Chunk("SEQN");
@@ -465,17 +466,21 @@ TEST_F(SequenceLoad, PooledParameterKeyframesReadAsTheirObjects)
     };
     PackSequenceTrack stepped = Track("RealTrack", "x",
                                       {Keyframe(0, 4, {real(1)}), Keyframe(12, 2, {real(-3)}, true),
-                                       Keyframe(6, 3, {real(5)}), Keyframe(6, 1, {real(9)}),
-                                       Keyframe(20, 5, {curved}), Keyframe(30, 2, {tabled}, false, true)});
+                                       Keyframe(6, 3, {real(5)}), Keyframe(6, 1, {real(9)}), Keyframe(20, 5, {curved}),
+                                       Keyframe(30, 2, {tabled}, false, true)});
     stepped.interpolation = 1;
     PackSequenceTrack second = Track("RealTrack", "y", {Keyframe(2, 8, {real(4, 1)}), Keyframe(14, 1, {real(7, 1)})});
-    PackSequenceTrack colours =
-        Track("ColourTrack", "blend", {Keyframe(0, 3, {colour}, true), Keyframe(9, 6, {colourTwo})});
+    PackSequenceTrack colours = Track("ColourTrack", "blend",
+                                      {Keyframe(0, 3, {colour}, true), Keyframe(9, 6, {colourTwo})});
     colours.interpolation = 1;
+    // Plain keys out of order, one at a frame already taken.
+    PackSequenceTrack shuffled = Track("RealTrack", "z",
+                                       {Keyframe(8, 2, {real(3)}), Keyframe(1, 2, {real(6)}), Keyframe(8, 1, {real(2)}),
+                                        Keyframe(4, 9, {real(-1)}, true)});
     PackSequenceTrack twoKeys = Track("RealTrack", "both", {Keyframe(0, 5, {real(1), real(2, 1)})});
     PackSequence s;
     s.length = 40;
-    s.tracks = {stepped, second, colours, twoKeys};
+    s.tracks = {stepped, second, colours, shuffled, twoKeys};
     PackedImage image = Pack({s, s});
     DataReader chunk = image.Chunk("SEQN");
     ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
@@ -484,8 +489,8 @@ TEST_F(SequenceLoad, PooledParameterKeyframesReadAsTheirObjects)
     std::vector<CSequenceBaseTrack*> objects;
     for (CSequenceBaseTrack* t = Sequence_Get(0)->m_firstTrack; t; t = t->m_next) pooled.push_back(t);
     for (CSequenceBaseTrack* t = Sequence_Get(1)->m_firstTrack; t; t = t->m_next) objects.push_back(t);
-    ASSERT_EQ(pooled.size(), 4u);
-    ASSERT_EQ(objects.size(), 4u);
+    ASSERT_EQ(pooled.size(), 5u);
+    ASSERT_EQ(objects.size(), 5u);
     for (size_t i = 0; i < pooled.size(); ++i) {
         const bool oneKeyEach = pooled[i]->m_name != "both";
         EXPECT_EQ(pooled[i]->GetKeyframeStore()->Pooled(), oneKeyEach) << pooled[i]->m_name;
@@ -513,8 +518,7 @@ TEST_F(SequenceLoad, PooledParameterKeyframesReadAsTheirObjects)
                     float x = 0.0f;
                     float y = 0.0f;
                     const bool gotX = static_cast<CSequenceRealTrack*>(pooled[i])->Evaluate(channel, head, length, &x);
-                    EXPECT_EQ(gotX,
-                              static_cast<CSequenceRealTrack*>(objects[i])->Evaluate(channel, head, length, &y));
+                    EXPECT_EQ(gotX, static_cast<CSequenceRealTrack*>(objects[i])->Evaluate(channel, head, length, &y));
                     EXPECT_EQ(x, y) << head << " channel " << channel;
                 }
             }
@@ -546,6 +550,7 @@ TEST_F(SequenceLoad, PooledParameterKeyframesReadAsTheirObjects)
     const std::string loaded = withoutIds(SequenceDump(Sequence_Get(1)));
     EXPECT_EQ(made, loaded);
     EXPECT_NE(made.find("key 6 len 3: {ch0 real 5 curve -1 embedded 0}"), std::string::npos) << made;
+    EXPECT_NE(made.find("key 8 len 2: {ch0 real 3 curve -1 embedded 0}"), std::string::npos) << made;
     for (CSequenceBaseTrack* track : pooled) EXPECT_FALSE(track->GetKeyframeStore()->Pooled());
 }
 
