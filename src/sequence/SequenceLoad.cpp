@@ -419,7 +419,7 @@ CTrackKeyBase* BuildKey(const ReadKey& read, const ReadKeys& list, KeyDataKind k
 }
 
 // The plain list in the general form, for a store that does not take it pooled.
-ReadKeys Expanded(const ReadKeys& read, KeyDataKind kind)
+ReadKeys Expanded(const ReadKeys& read)
 {
     ReadKeys out;
     out.keyframes.resize(read.plain.size());
@@ -435,11 +435,11 @@ ReadKeys Expanded(const ReadKeys& read, KeyDataKind kind)
         keyframe.firstKey = i;
         keyframe.keyCount = 1;
         ReadKey& key = out.keys[i];
+        // Both as read (the one the list's kind did not read is 0): a linked store of another
+        // kind reads its keys from these words as they stand.
         key.channel = plain.channel;
-        if (kind == KeyDataKind::Real)
-            key.value = plain.value;
-        else
-            key.words[0] = plain.colour;
+        key.value = plain.value;
+        key.words[0] = plain.colour;
         key.ints[0] = plain.curveIndex;
     }
     return out;
@@ -493,7 +493,7 @@ void AddKeyframes(CKeyframeStore* store, ReadKeys& read, bool own, bool sequence
         return;
     }
     if (!read.plain.empty()) {
-        ReadKeys expanded = Expanded(read, store->Kind());
+        ReadKeys expanded = Expanded(read);
         AddKeyframes(store, expanded, own, sequenceLevel, length);
         return;
     }

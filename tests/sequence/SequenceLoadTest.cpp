@@ -378,6 +378,40 @@ TEST_F(SequenceLoad, ALinkedTracksKeysGoToTheTrackItLinksTo)
     EXPECT_EQ(static_cast<CSequenceParameterTrack*>(t)->m_interpolation, 0);
 }
 
+// Keys read for one kind of track and linked to a store of another are that store's kind, built
+// from the words as read: a real key's curve index is a graphic key's sprite, a colour key's
+// colour word a bool key's word.
+TEST_F(SequenceLoad, KeysLinkedToAnotherKindOfStoreAreBuiltFromTheirWords)
+{
+    PackSequenceKey real = Key(0, 5);
+    real.value = 2.5f;
+    PackSequenceKey colour = Key(0, -1);
+    colour.word = 0x80FF0001u;
+    const struct {
+        const char* target;
+        const char* model;
+        PackSequenceKey key;
+        const char* expected;
+    } cases[] = {
+        {"GraphicTrack", "RealTrack", real, "key 3 len 1: {ch0 graphic 5}"},
+        {"BoolTrack", "ColourTrack", colour, "key 3 len 1: {ch0 bool 1}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        PackSequence s;
+        s.length = 30;
+        PackSequenceTrack linked = Track(c.model, "linked", {Keyframe(3, 1, {c.key})});
+        linked.tags = {{0, 0}};
+        s.tracks = {Track(c.target, "target", {}), linked};
+        Sequence_Shutdown();
+        PackedImage image = Pack({s});
+        DataReader chunk = image.Chunk("SEQN");
+        ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
+        const std::string dump = SequenceDump(Sequence_Get(0));
+        EXPECT_NE(dump.find(c.expected), std::string::npos) << dump;
+    }
+}
+
 // Keyframes come in frame order as a rule, and are appended as they come; those that do not are
 // put in their place, and a second one at a frame already taken is dropped, its key with it.
 TEST_F(SequenceLoad, KeyframesOutOfOrderTakeTheirPlaceAndASecondAtAFrameIsDropped)
