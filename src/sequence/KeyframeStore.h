@@ -10,6 +10,11 @@
 // - A keyframe's channel map is its own (never null); a key data in it sits under its channel.
 // - Children (keyframes, key data) are held by raw pointer, each stored through the write
 //   barrier; Mark queues them.
+// - A loaded real or colour store whose keyframes hold one key each keeps them pooled: plain
+//   records in one array, no collected object per keyframe or key (an embedded curve is still
+//   one, held by the store). Evaluation and the searches read the pool; the first reader that
+//   needs the objects (a script reaching the keyframes, any change to the list) makes them,
+//   in order, and the store keeps objects from then on. Either the pool or the list is empty.
 
 #include <cstdint>
 #include <memory>
@@ -18,6 +23,8 @@
 #include "layer/IntHashMap.h"
 #include "lib/SequenceBase.h"
 #include "sequence/KeyData.h"
+
+class CAnimCurve;
 
 using KeyChannelMap = IntHashMap<CTrackKeyBase>;
 
@@ -58,6 +65,31 @@ private:
     KeyChannelMap m_channels;
 };
 
+// A pooled keyframe of a real or colour store with its one key.
+struct PooledKeyframe {
+    float frame = 0.0f;
+    float length = 0.0f;
+    bool stretch = false;
+    bool disabled = false;
+    bool curveEmbedded = false;
+    int32_t channel = 0;
+    int32_t curveIndex = -1;
+    float value = 0.0f;  // a real key's
+    uint32_t colour = 0; // a colour key's
+    CAnimCurve* embeddedCurve = nullptr;
+
+    bool HasCurve() const { return curveIndex != -1 || embeddedCurve != nullptr; }
+    CAnimCurve* Curve() const;
+};
+
+// What a parameter track's curves read of one keyframe's key for a channel.
+struct CurveKeyView {
+    bool hasCurve = false;
+    CAnimCurve* curve = nullptr;
+    float value = 0.0f;
+    uint32_t colour = 0;
+};
+
 // The keyframes crossed in one step, as up to two index ranges in the order the head met them
 // (a backward range has first > last); an empty range is -1, -1.
 struct KeyframeRanges {
@@ -78,9 +110,34 @@ public:
     // script since), with a map moved into the new keyframe only when it is added. Loaded
     // keyframes mostly come in order: one past the last goes on the end without a search.
     bool AddLoadedKeyframe(float frame, float length, bool stretch, bool disabled, KeyChannelMap&& channels);
-    int32_t GetNumKeyframes() const { return int32_t(m_keyframes.size()); }
-    int32_t Capacity() const { return int32_t(m_keyframes.capacity()); }
-    const std::vector<CKeyframe*>& Keyframes() const { return m_keyframes; }
+    // The same for a loader's pooled keyframe (a real or colour store with nothing but pooled
+    // ones); its embedded curve, if any, the store then holds.
+    bool AddPooledKeyframe(const PooledKeyframe& keyframe);
+    // Around a loader's run of AddPooledKeyframe: room made for count at once, then the capacity
+    // that adding the pool's keyframes one by one would have left.
+    void ReservePool(size_t count);
+    void SettlePool();
+    // The whole pool at once for an empty store: keyframes, which the caller has seen to stand
+    // in ascending order of frame with no two at one frame and no embedded curve, is moved in
+    // (its capacity as doubling would leave it). False, keyframes untouched, for a store that
+    // holds any keyframe already.
+    bool AdoptPool(std::vector<PooledKeyframe>& keyframes);
+    bool Pooled() const { return !m_pool.empty(); }
+    int32_t GetNumKeyframes() const { return int32_t(Pooled() ? m_pool.size() : m_keyframes.size()); }
+    int32_t Capacity() const { return int32_t(Pooled() ? m_pool.capacity() : m_keyframes.capacity()); }
+    // The keyframes as objects, made from the pool first if need be.
+    const std::vector<CKeyframe*>& Keyframes() const
+    {
+        if (Pooled()) MakeObjects();
+        return m_keyframes;
+    }
+    // Reads that leave a pool pooled.
+    float FrameAt(size_t i) const { return Pooled() ? m_pool[i].frame : m_keyframes[i]->m_frame; }
+    float LengthAt(size_t i) const { return Pooled() ? m_pool[i].length : m_keyframes[i]->m_length; }
+    bool StretchAt(size_t i) const { return Pooled() ? m_pool[i].stretch : m_keyframes[i]->m_stretch; }
+    // Keyframe i's key of channel c (c < 0: its first key) as a real or colour track's curves
+    // read it; false with no such key.
+    bool CurveKeyAt(size_t i, int32_t c, CurveKeyView* out) const;
     // Replaces the list with these keyframes, shared and in the order given (nothing sorts
     // them); a capacity below the count grows to the next power of two.
     void SetKeyframes(std::vector<CKeyframe*> keyframes);
@@ -97,6 +154,8 @@ protected:
     void RefreshFromChildren() override;
 
 private:
+    // The pool's keyframes become objects, in order; the pool empties.
+    void MakeObjects() const;
     // Where a keyframe at frame goes, or false when one stands at that frame already; inOrder:
     // the keyframes stand in the order AddKeyframe keeps.
     bool PlaceFor(float frame, bool inOrder, size_t* at) const;
@@ -107,5 +166,7 @@ private:
                     int32_t* last) const;
 
     KeyDataKind m_keyKind;
-    std::vector<CKeyframe*> m_keyframes;
+    // Mutable: a const reader may turn the pool into the objects it stands for.
+    mutable std::vector<CKeyframe*> m_keyframes;
+    mutable std::vector<PooledKeyframe> m_pool;
 };

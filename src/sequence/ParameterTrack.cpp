@@ -149,50 +149,52 @@ void CSequenceParameterTrack::RebuildCurves(int32_t c, float length)
     if (!store) return;
     const bool colour = IsColour();
     const float end = length + 1.0f;
-    const std::vector<CKeyframe*>& keyframes = store->Keyframes();
-    for (size_t i = 0; i < keyframes.size(); ++i) {
-        const CKeyframe& k = *keyframes[i];
-        const CKeyframe* next = i + 1 < keyframes.size() ? keyframes[i + 1] : nullptr;
-        auto* key = static_cast<CCurveTrackKey*>(k.KeyAt(c));
-        if (!key) {
+    // Read through the store, which leaves pooled keyframes pooled.
+    const size_t count = size_t(store->GetNumKeyframes());
+    for (size_t i = 0; i < count; ++i) {
+        const float frame = store->FrameAt(i);
+        const float keyLength = store->LengthAt(i);
+        const bool stretch = store->StretchAt(i);
+        const bool hasNext = i + 1 < count;
+        const float nextFrame = hasNext ? store->FrameAt(i + 1) : 0.0f;
+        CurveKeyView key;
+        if (!store->CurveKeyAt(i, c, &key)) {
             // A keyframe without this channel lends its first one: a colour track always, a
             // real track only for a curve (whose later channels it then reads).
-            key = static_cast<CCurveTrackKey*>(k.FirstKey());
-            if (!key || (!colour && !key->HasCurve())) continue;
+            if (!store->CurveKeyAt(i, -1, &key) || (!colour && !key.hasCurve)) continue;
         }
-        if (key->HasCurve()) {
-            float span = std::trunc(k.m_length);
-            if (k.m_stretch) {
-                if (!next) {
+        if (key.hasCurve) {
+            float span = std::trunc(keyLength);
+            if (stretch) {
+                if (!hasNext) {
                     if (0.0f >= end) continue;
-                    span = std::trunc(end - k.m_frame);
-                } else if (next->m_frame > k.m_frame) {
-                    span = std::trunc(next->m_frame - k.m_frame);
+                    span = std::trunc(end - frame);
+                } else if (nextFrame > frame) {
+                    span = std::trunc(nextFrame - frame);
                 }
             }
-            CAnimCurve* curve = key->Curve();
+            CAnimCurve* curve = key.curve;
             if (!curve) {
                 g_DebugConsole->Output("Could not find anim curve.\n");
                 continue;
             }
             const int32_t curveChannels = int32_t(curve->Channels().size());
             if (curveChannels == 0) continue;
-            AnimCurve_AppendScaledChannel(curve, std::min(c, curveChannels - 1), &channel.points, k.m_frame, span,
+            AnimCurve_AppendScaledChannel(curve, std::min(c, curveChannels - 1), &channel.points, frame, span,
                                           colour ? 1.0f / 255.0f : 1.0f);
             continue;
         }
-        const float value = colour ? float(ColourChannel_Byte(static_cast<CColorTrackKey*>(key)->m_colour, c)) / 255.0f
-                                   : static_cast<CRealTrackKey*>(key)->m_value;
-        channel.points.push_back({k.m_frame, value});
+        const float value = colour ? float(ColourChannel_Byte(key.colour, c)) / 255.0f : key.value;
+        channel.points.push_back({frame, value});
         // A colour holds to one frame before the next keyframe and blends into it over that
         // frame; a real value holds right up to it.
         const float lastFrame = colour ? 1.0f : 0.0f;
-        if (!k.m_stretch) {
-            if (k.m_length > 1.0f) channel.points.push_back({k.m_frame + k.m_length - lastFrame, value});
-        } else if (!next) {
-            if (end - k.m_frame > 1.0f) channel.points.push_back({(end - k.m_frame) + k.m_frame, value});
-        } else if (next->m_frame > k.m_frame + 1.0f) {
-            channel.points.push_back({next->m_frame - lastFrame, value});
+        if (!stretch) {
+            if (keyLength > 1.0f) channel.points.push_back({frame + keyLength - lastFrame, value});
+        } else if (!hasNext) {
+            if (end - frame > 1.0f) channel.points.push_back({(end - frame) + frame, value});
+        } else if (nextFrame > frame + 1.0f) {
+            channel.points.push_back({nextFrame - lastFrame, value});
         }
     }
 }

@@ -48,8 +48,12 @@ struct ReadKeyframe {
     size_t keyCount = 0;
 };
 
-// The keyframes of one store and all their keys.
+// The keyframes of one store and all their keys; or, for a real or colour list of one-key
+// keyframes without embedded curves (the common case), those keyframes as the pool holds them.
 struct ReadKeys {
+    std::vector<PooledKeyframe> plain;
+    // Each plain keyframe's frame above the one before it.
+    bool plainAscending = false;
     std::vector<ReadKeyframe> keyframes;
     std::vector<ReadKey> keys;
     std::vector<std::vector<const char*>> texts;
@@ -190,9 +194,54 @@ private:
         return !m_r.Failed();
     }
 
+    // A real or colour list whose keyframes all have one channel without an embedded curve,
+    // read in one bounds check; false, with nothing read, for any other list (the general path
+    // reads it).
+    bool PlainCurveKeyframes(ReadKeys* out, int32_t count, bool real)
+    {
+        constexpr size_t kWords = 9; // the keyframe record's five, the channel's four
+        constexpr size_t kBytes = kWords * kWord;
+        if (m_r.Failed() || m_r.Remaining() / kBytes < size_t(count)) return false;
+        const uint8_t* at = m_r.Image().base + m_r.Position();
+        // The room a store's doubling would have made for them, as the list may become its pool.
+        size_t room = 1;
+        while (room < size_t(count)) room *= 2;
+        out->plain.reserve(room);
+        out->plain.resize(size_t(count));
+        // Told while the words are at hand, so that building need not read the list again.
+        bool ascending = true;
+        float last = 0.0f;
+        for (PooledKeyframe& keyframe : out->plain) {
+            uint32_t w[kWords];
+            std::memcpy(w, at, kBytes);
+            at += kBytes;
+            if (int32_t(w[4]) != 1 || w[7] != 0) {
+                out->plain.clear();
+                return false;
+            }
+            std::memcpy(&keyframe.frame, &w[0], 4);
+            std::memcpy(&keyframe.length, &w[1], 4);
+            keyframe.stretch = w[2] != 0;
+            keyframe.disabled = w[3] != 0;
+            keyframe.channel = int32_t(w[5]);
+            if (real)
+                std::memcpy(&keyframe.value, &w[6], 4);
+            else
+                keyframe.colour = w[6];
+            keyframe.curveIndex = int32_t(w[8]);
+            if (&keyframe != out->plain.data() && !(last < keyframe.frame)) ascending = false;
+            last = keyframe.frame;
+        }
+        out->plainAscending = ascending;
+        m_r.Skip(size_t(count) * kBytes);
+        return true;
+    }
+
     bool Keyframes(ReadKeys* out, KeyDataKind kind)
     {
         const int32_t count = Count(Layout_Size<KeyframeRecord>(), "keyframe");
+        const bool curveKeys = kind == KeyDataKind::Real || kind == KeyDataKind::Colour;
+        if (count > 0 && curveKeys && PlainCurveKeyframes(out, count, kind == KeyDataKind::Real)) return true;
         out->keyframes.resize(size_t(count));
         for (ReadKeyframe& keyframe : out->keyframes) {
             if (!Layout_Read(m_r, keyframe.record)) return false;
@@ -369,10 +418,85 @@ CTrackKeyBase* BuildKey(const ReadKey& read, const ReadKeys& list, KeyDataKind k
     return key;
 }
 
-// A keyframe refused for its frame is dropped with its key data (the collector takes them). own:
-// the store is new, this load's alone; another (a link's end) may hold what scripts moved.
-void AddKeyframes(CKeyframeStore* store, const ReadKeys& read, bool own, bool sequenceLevel, float length)
+// The plain list in the general form, for a store that does not take it pooled.
+ReadKeys Expanded(const ReadKeys& read)
 {
+    ReadKeys out;
+    out.keyframes.resize(read.plain.size());
+    out.keys.resize(read.plain.size());
+    for (size_t i = 0; i < read.plain.size(); ++i) {
+        const PooledKeyframe& plain = read.plain[i];
+        ReadKeyframe& keyframe = out.keyframes[i];
+        keyframe.record.frame = plain.frame;
+        keyframe.record.length = plain.length;
+        keyframe.record.stretch = plain.stretch;
+        keyframe.record.disabled = plain.disabled;
+        keyframe.record.channelCount = 1;
+        keyframe.firstKey = i;
+        keyframe.keyCount = 1;
+        ReadKey& key = out.keys[i];
+        // Both as read (the one the list's kind did not read is 0): a linked store of another
+        // kind reads its keys from these words as they stand.
+        key.channel = plain.channel;
+        key.value = plain.value;
+        key.words[0] = plain.colour;
+        key.ints[0] = plain.curveIndex;
+    }
+    return out;
+}
+
+// A new real or colour store takes one-key keyframes pooled.
+bool Poolable(const CKeyframeStore* store, const ReadKeys& read, bool own)
+{
+    if (!own || store->GetNumKeyframes() != 0) return false;
+    if (store->Kind() != KeyDataKind::Real && store->Kind() != KeyDataKind::Colour) return false;
+    for (const ReadKeyframe& keyframe : read.keyframes)
+        if (keyframe.keyCount != 1) return false;
+    return true;
+}
+
+void AddPooledKeyframes(CKeyframeStore* store, ReadKeys& read)
+{
+    // A plain list in order becomes the pool as it is.
+    if (read.keyframes.empty() && read.plainAscending && store->AdoptPool(read.plain)) return;
+    store->ReservePool(read.plain.size() + read.keyframes.size());
+    for (const PooledKeyframe& plain : read.plain) store->AddPooledKeyframe(plain);
+    const bool real = store->Kind() == KeyDataKind::Real;
+    for (const ReadKeyframe& keyframe : read.keyframes) {
+        const ReadKey& key = read.keys[keyframe.firstKey];
+        PooledKeyframe pooled;
+        pooled.frame = keyframe.record.frame;
+        pooled.length = keyframe.record.length;
+        pooled.stretch = keyframe.record.stretch;
+        pooled.disabled = keyframe.record.disabled;
+        pooled.channel = key.channel;
+        if (real)
+            pooled.value = key.value;
+        else
+            pooled.colour = key.words[0];
+        pooled.curveEmbedded = key.words[1] != 0;
+        pooled.curveIndex = key.ints[0];
+        // A refused keyframe's curve is the collector's.
+        if (key.curve >= 0) pooled.embeddedCurve = BuildCurve(read.curves[size_t(key.curve)], false);
+        store->AddPooledKeyframe(pooled);
+    }
+    store->SettlePool();
+}
+
+// A keyframe refused for its frame is dropped with its key data (the collector takes them). own:
+// the store is new, this load's alone; another (a link's end) may hold what scripts moved. A
+// plain list may be moved into the store.
+void AddKeyframes(CKeyframeStore* store, ReadKeys& read, bool own, bool sequenceLevel, float length)
+{
+    if (!sequenceLevel && Poolable(store, read, own)) {
+        AddPooledKeyframes(store, read);
+        return;
+    }
+    if (!read.plain.empty()) {
+        ReadKeys expanded = Expanded(read);
+        AddKeyframes(store, expanded, own, sequenceLevel, length);
+        return;
+    }
     for (const ReadKeyframe& keyframe : read.keyframes) {
         KeyChannelMap map(1);
         for (size_t k = keyframe.firstKey; k < keyframe.firstKey + keyframe.keyCount; ++k)
@@ -389,7 +513,7 @@ void AddKeyframes(CKeyframeStore* store, const ReadKeys& read, bool own, bool se
     }
 }
 
-CSequenceBaseTrack* BuildTrack(const ReadTrack& read)
+CSequenceBaseTrack* BuildTrack(ReadTrack& read)
 {
     CSequenceBaseTrack* track = SequenceTrack_Create(read.type);
     SetText(read.record.name, &track->m_name, &track->m_hasName);
@@ -403,7 +527,7 @@ CSequenceBaseTrack* BuildTrack(const ReadTrack& read)
             track->SetTag(std::make_unique<TrackTag>(kind));
     }
     for (const ReadCurve& curve : read.curves) track->AddEmbeddedCurve(BuildCurve(curve, true));
-    for (const ReadTrack& sub : read.subTracks) track->AddSubTrack(BuildTrack(sub));
+    for (ReadTrack& sub : read.subTracks) track->AddSubTrack(BuildTrack(sub));
     if (read.type == TRACK_REAL || read.type == TRACK_COLOUR)
         static_cast<CSequenceParameterTrack*>(track)->m_interpolation = int32_t(read.interpolation);
     if (CKeyframeStore* own = track->GetKeyframeStore()) {
@@ -416,7 +540,7 @@ CSequenceBaseTrack* BuildTrack(const ReadTrack& read)
     return track;
 }
 
-void BuildSequence(CSequence* sequence, const ReadSequence& read)
+void BuildSequence(CSequence* sequence, ReadSequence& read)
 {
     const SequenceRecord& r = read.record;
     SetText(r.name, &sequence->m_name, &sequence->m_hasName);
@@ -428,7 +552,7 @@ void BuildSequence(CSequence* sequence, const ReadSequence& read)
     sequence->m_yorigin = float(r.yorigin);
     sequence->m_volume = r.volume;
     AddKeyframes(sequence->m_messageEvents, read.messages, true, true, r.length);
-    for (const ReadTrack& track : read.tracks) sequence->AddTrack(BuildTrack(track));
+    for (ReadTrack& track : read.tracks) sequence->AddTrack(BuildTrack(track));
     sequence->m_eventFunctionCount = 0;
     for (const auto& [id, name] : read.events) {
         if (!name || !*name) continue;
@@ -495,7 +619,7 @@ bool Sequence_LoadRecords(DataReader& chunk, const std::vector<uint32_t>& offset
         if (!ParseRecord(chunk, offsets[i] + 4, &read[i])) return false;
     }
     out->clear();
-    for (const ReadSequence& sequence : read) {
+    for (ReadSequence& sequence : read) {
         auto* built = new CSequence();
         BuildSequence(built, sequence);
         out->push_back(built);

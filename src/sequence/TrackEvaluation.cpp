@@ -90,9 +90,8 @@ void IntegrateImageSpeed(CSequenceBaseTrack* owner, CSequenceBaseTrack* speed, f
     const CKeyframeStore* store = owner->ResolveKeyframeStore();
     const int32_t at = KeyframeStore_FindKeyframeAt(store, head, length);
     if (at < 0 || speed->m_type != TRACK_REAL) return;
-    SequenceParameterTrack_IntegrateChannel(static_cast<CSequenceRealTrack*>(speed), 0,
-                                            store->Keyframes()[size_t(at)]->m_frame, head,
-                                            &node->m_integratedImageIndex);
+    SequenceParameterTrack_IntegrateChannel(static_cast<CSequenceRealTrack*>(speed), 0, store->FrameAt(size_t(at)),
+                                            head, &node->m_integratedImageIndex);
 }
 
 // The node's fields a real parameter's channels 0 and 1 go to (null: that channel is not used).
@@ -225,38 +224,36 @@ TrackEvaluationSteps& TrackEvaluation_Steps()
 
 int32_t KeyframeStore_FindKeyframeAt(const CKeyframeStore* store, float p, float length)
 {
-    if (!store || store->Keyframes().empty()) return -1;
-    const std::vector<CKeyframe*>& keys = store->Keyframes();
-    const size_t n = keys.size();
+    if (!store || store->GetNumKeyframes() == 0) return -1;
+    const size_t n = size_t(store->GetNumKeyframes());
     const auto span = [&](size_t k) {
-        if (!keys[k]->m_stretch) return keys[k]->m_length;
-        return k + 1 < n ? keys[k + 1]->m_frame - keys[k]->m_frame : FLT_MAX;
+        if (!store->StretchAt(k)) return store->LengthAt(k);
+        return k + 1 < n ? store->FrameAt(k + 1) - store->FrameAt(k) : FLT_MAX;
     };
-    const auto covers = [&](size_t k) { return keys[k]->m_frame <= p && p < keys[k]->m_frame + span(k); };
+    const auto covers = [&](size_t k) { return store->FrameAt(k) <= p && p < store->FrameAt(k) + span(k); };
     size_t low = 0;
     size_t high = n;
     size_t mid = n / 2;
     while (mid != low) {
         if (covers(mid)) return int32_t(mid);
-        if (keys[mid]->m_frame <= p)
+        if (store->FrameAt(mid) <= p)
             low = mid;
         else
             high = mid;
         mid = (low + high) / 2;
     }
     if (covers(mid)) return int32_t(mid);
-    if (mid == n - 1 && p == length && keys[mid]->m_frame + span(mid) == length) return int32_t(mid);
+    if (mid == n - 1 && p == length && store->FrameAt(mid) + span(mid) == length) return int32_t(mid);
     return -1;
 }
 
 float KeyframeStore_GetKeyframeSpan(const CKeyframeStore* store, int32_t index, float length)
 {
-    if (!store || index < 0 || size_t(index) >= store->Keyframes().size()) return 0.0f;
-    const std::vector<CKeyframe*>& keys = store->Keyframes();
-    const CKeyframe* k = keys[size_t(index)];
-    if (!k->m_stretch) return k->m_length;
-    const float end = size_t(index) + 1 < keys.size() ? keys[size_t(index) + 1]->m_frame : length;
-    return end - k->m_frame - 1.0f;
+    if (!store || index < 0 || index >= store->GetNumKeyframes()) return 0.0f;
+    const size_t i = size_t(index);
+    if (!store->StretchAt(i)) return store->LengthAt(i);
+    const float end = i + 1 < size_t(store->GetNumKeyframes()) ? store->FrameAt(i + 1) : length;
+    return end - store->FrameAt(i) - 1.0f;
 }
 
 void Sequence_BuildNodeMatrix(Matrix* matrix, float x, float y, float scaleX, float scaleY, float rotation,
@@ -276,7 +273,7 @@ bool SequenceParameterTrack_IntegrateChannel(const CSequenceRealTrack* track, in
 {
     if (!track || !track->IsEnabled()) return false;
     const CKeyframeStore* store = track->GetKeyframeStore();
-    if (!store || store->Keyframes().empty()) return false;
+    if (!store || store->GetNumKeyframes() == 0) return false;
     const std::vector<AnimCurvePair>* points = track->Points(channel);
     if (!points || points->empty()) return false;
     if (b - a <= 0.0f) {

@@ -10,15 +10,20 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "DataFileWriter.h"
 #include "SequenceDump.h"
 #include "SequenceTestSupport.h"
 #include "SequenceWriter.h"
+#include "../core/GCTestSupport.h"
+#include "core/Members.h"
 #include "runner/data/DataReader.h"
 #include "runner/data/format/ContainerFormat.h"
 #include "runner/data/format/SequenceFormat.h"
+#include "sequence/KeyframeStore.h"
 #include "sequence/ParameterTrack.h"
+#include "sequence/TrackEvaluation.h"
 
 namespace {
 
@@ -373,6 +378,40 @@ TEST_F(SequenceLoad, ALinkedTracksKeysGoToTheTrackItLinksTo)
     EXPECT_EQ(static_cast<CSequenceParameterTrack*>(t)->m_interpolation, 0);
 }
 
+// Keys read for one kind of track and linked to a store of another are that store's kind, built
+// from the words as read: a real key's curve index is a graphic key's sprite, a colour key's
+// colour word a bool key's word.
+TEST_F(SequenceLoad, KeysLinkedToAnotherKindOfStoreAreBuiltFromTheirWords)
+{
+    PackSequenceKey real = Key(0, 5);
+    real.value = 2.5f;
+    PackSequenceKey colour = Key(0, -1);
+    colour.word = 0x80FF0001u;
+    const struct {
+        const char* target;
+        const char* model;
+        PackSequenceKey key;
+        const char* expected;
+    } cases[] = {
+        {"GraphicTrack", "RealTrack", real, "key 3 len 1: {ch0 graphic 5}"},
+        {"BoolTrack", "ColourTrack", colour, "key 3 len 1: {ch0 bool 1}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        PackSequence s;
+        s.length = 30;
+        PackSequenceTrack linked = Track(c.model, "linked", {Keyframe(3, 1, {c.key})});
+        linked.tags = {{0, 0}};
+        s.tracks = {Track(c.target, "target", {}), linked};
+        Sequence_Shutdown();
+        PackedImage image = Pack({s});
+        DataReader chunk = image.Chunk("SEQN");
+        ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
+        const std::string dump = SequenceDump(Sequence_Get(0));
+        EXPECT_NE(dump.find(c.expected), std::string::npos) << dump;
+    }
+}
+
 // Keyframes come in frame order as a rule, and are appended as they come; those that do not are
 // put in their place, and a second one at a frame already taken is dropped, its key with it.
 TEST_F(SequenceLoad, KeyframesOutOfOrderTakeTheirPlaceAndASecondAtAFrameIsDropped)
@@ -394,7 +433,8 @@ TEST_F(SequenceLoad, KeyframesOutOfOrderTakeTheirPlaceAndASecondAtAFrameIsDroppe
         PackSequence s;
         s.length = 30;
         std::vector<PackSequenceKeyframe> keyframes;
-        for (size_t i = 0; i < c.frames.size(); ++i) keyframes.push_back(Keyframe(c.frames[i], 1, {Key(0, int32_t(i))}));
+        for (size_t i = 0; i < c.frames.size(); ++i)
+            keyframes.push_back(Keyframe(c.frames[i], 1, {Key(0, int32_t(i))}));
         s.tracks = {Track("GraphicTrack", "g", keyframes)};
         PackedImage image = Pack({s});
         DataReader chunk = image.Chunk("SEQN");
@@ -440,3 +480,169 @@ TEST_F(SequenceLoad, AnEmptyEntryGivesASequenceWithItsDefaults)
 }
 
 } // namespace
+
+// A real or colour track whose keyframes hold one key each is kept pooled; every read through
+// the store (curves, the keyframe searches) gives what the same keyframes read as objects give,
+// across a collection, and the objects made from the pool hold what the pool did.
+TEST_F(SequenceLoad, PooledParameterKeyframesReadAsTheirObjects)
+{
+    PackSequenceKey curved = Key(0, 0);
+    curved.curve = Curve();
+    PackSequenceKey tabled = Key(0, 0); // the table's curve 0 (none here)
+    PackSequenceKey colour = Key(0, -1);
+    colour.word = 0x80FF0010u;
+    PackSequenceKey colourTwo = Key(2, -1);
+    colourTwo.word = 0x10203040u;
+    const auto real = [](float value, int32_t channel = 0) {
+        PackSequenceKey key = Key(channel, -1);
+        key.value = value;
+        return key;
+    };
+    PackSequenceTrack stepped = Track("RealTrack", "x",
+                                      {Keyframe(0, 4, {real(1)}), Keyframe(12, 2, {real(-3)}, true),
+                                       Keyframe(6, 3, {real(5)}), Keyframe(6, 1, {real(9)}), Keyframe(20, 5, {curved}),
+                                       Keyframe(30, 2, {tabled}, false, true)});
+    stepped.interpolation = 1;
+    PackSequenceTrack second = Track("RealTrack", "y", {Keyframe(2, 8, {real(4, 1)}), Keyframe(14, 1, {real(7, 1)})});
+    PackSequenceTrack colours = Track("ColourTrack", "blend",
+                                      {Keyframe(0, 3, {colour}, true), Keyframe(9, 6, {colourTwo})});
+    colours.interpolation = 1;
+    // Plain keys out of order, one at a frame already taken.
+    PackSequenceTrack shuffled = Track("RealTrack", "z",
+                                       {Keyframe(8, 2, {real(3)}), Keyframe(1, 2, {real(6)}), Keyframe(8, 1, {real(2)}),
+                                        Keyframe(4, 9, {real(-1)}, true)});
+    PackSequenceTrack twoKeys = Track("RealTrack", "both", {Keyframe(0, 5, {real(1), real(2, 1)})});
+    PackSequence s;
+    s.length = 40;
+    s.tracks = {stepped, second, colours, shuffled, twoKeys};
+    PackedImage image = Pack({s, s});
+    DataReader chunk = image.Chunk("SEQN");
+    ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
+
+    std::vector<CSequenceBaseTrack*> pooled;
+    std::vector<CSequenceBaseTrack*> objects;
+    for (CSequenceBaseTrack* t = Sequence_Get(0)->m_firstTrack; t; t = t->m_next) pooled.push_back(t);
+    for (CSequenceBaseTrack* t = Sequence_Get(1)->m_firstTrack; t; t = t->m_next) objects.push_back(t);
+    ASSERT_EQ(pooled.size(), 5u);
+    ASSERT_EQ(objects.size(), 5u);
+    for (size_t i = 0; i < pooled.size(); ++i) {
+        const bool oneKeyEach = pooled[i]->m_name != "both";
+        EXPECT_EQ(pooled[i]->GetKeyframeStore()->Pooled(), oneKeyEach) << pooled[i]->m_name;
+        objects[i]->GetKeyframeStore()->Keyframes();
+        EXPECT_FALSE(objects[i]->GetKeyframeStore()->Pooled());
+    }
+
+    const float length = s.length;
+    for (size_t i = 0; i < pooled.size(); ++i) {
+        SCOPED_TRACE(pooled[i]->m_name);
+        const CKeyframeStore* a = pooled[i]->GetKeyframeStore();
+        const CKeyframeStore* b = objects[i]->GetKeyframeStore();
+        ASSERT_EQ(a->GetNumKeyframes(), b->GetNumKeyframes());
+        EXPECT_EQ(a->Capacity(), b->Capacity());
+        for (float head = -1.0f; head <= length + 2.0f; head += 0.25f) {
+            EXPECT_EQ(KeyframeStore_FindKeyframeAt(a, head, length), KeyframeStore_FindKeyframeAt(b, head, length));
+            if (pooled[i]->m_type == TRACK_COLOUR) {
+                uint32_t x = 0;
+                uint32_t y = 0;
+                const bool gotX = static_cast<CSequenceColorTrack*>(pooled[i])->Evaluate(0, head, length, &x);
+                EXPECT_EQ(gotX, static_cast<CSequenceColorTrack*>(objects[i])->Evaluate(0, head, length, &y));
+                EXPECT_EQ(x, y) << head;
+            } else {
+                for (int32_t channel = 0; channel < 2; ++channel) {
+                    float x = 0.0f;
+                    float y = 0.0f;
+                    const bool gotX = static_cast<CSequenceRealTrack*>(pooled[i])->Evaluate(channel, head, length, &x);
+                    EXPECT_EQ(gotX, static_cast<CSequenceRealTrack*>(objects[i])->Evaluate(channel, head, length, &y));
+                    EXPECT_EQ(x, y) << head << " channel " << channel;
+                }
+            }
+            for (int32_t loop = 0; loop < 3; ++loop) {
+                for (float direction : {1.0f, -1.0f}) {
+                    KeyframeRanges x;
+                    KeyframeRanges y;
+                    const float to = head + 3.0f * direction;
+                    EXPECT_EQ(a->FindKeyframeRange(loop, 1.0f, length, head, to, direction, &x, true, false),
+                              b->FindKeyframeRange(loop, 1.0f, length, head, to, direction, &y, true, false));
+                    EXPECT_EQ(std::vector<int32_t>({x.first[0], x.first[1], x.last[0], x.last[1]}),
+                              std::vector<int32_t>({y.first[0], y.first[1], y.last[0], y.last[1]}));
+                }
+            }
+        }
+        for (int32_t k = -1; k <= a->GetNumKeyframes(); ++k)
+            EXPECT_EQ(KeyframeStore_GetKeyframeSpan(a, k, length), KeyframeStore_GetKeyframeSpan(b, k, length));
+    }
+    // Made into objects, the pool gives the same keyframes and keys (the tracks' ids aside).
+    const auto withoutIds = [](std::string dump) {
+        for (const char* word : {"sequence ", "track "})
+            for (size_t at = dump.find(word); at != std::string::npos; at = dump.find(word, at + 1)) {
+                const size_t digits = at + std::strlen(word);
+                dump.erase(digits, dump.find_first_not_of("0123456789", digits) - digits);
+            }
+        return dump;
+    };
+    const std::string made = withoutIds(SequenceDump(Sequence_Get(0)));
+    const std::string loaded = withoutIds(SequenceDump(Sequence_Get(1)));
+    EXPECT_EQ(made, loaded);
+    EXPECT_NE(made.find("key 6 len 3: {ch0 real 5 curve -1 embedded 0}"), std::string::npos) << made;
+    EXPECT_NE(made.find("key 8 len 2: {ch0 real 3 curve -1 embedded 0}"), std::string::npos) << made;
+    for (CSequenceBaseTrack* track : pooled) EXPECT_FALSE(track->GetKeyframeStore()->Pooled());
+}
+
+// A pooled store holds its keys' embedded curves through collections; made into objects, its
+// keyframes and keys are the collector's, kept while the store is.
+TEST(SequenceLoadCollection, APooledStoreKeepsWhatItsKeysHold)
+{
+    CollectorTestScope scope;
+    Members_InstallHooks();
+    Sequence_Shutdown();
+    PackSequenceKey curved;
+    curved.channel = 0;
+    curved.curve = PackSequenceCurve{};
+    curved.curve->channels.push_back({std::string("x"), 0, 4, {{0, 2, 0, 0, 0, 0}, {1, 6, 0, 0, 0, 0}}});
+    PackSequenceKeyframe keyframe;
+    keyframe.frame = 0;
+    keyframe.length = 10;
+    keyframe.keys = {curved};
+    PackSequenceTrack track;
+    track.model = "GMRealTrack";
+    track.name = "x";
+    track.interpolation = 1;
+    track.keyframes = {keyframe};
+    PackSequence sequence;
+    sequence.length = 10;
+    sequence.tracks = {track};
+    DataFileWriter file;
+    Pack_WriteSequences(file, {sequence});
+    PackedImage image(file.Finish());
+    DataReader chunk = image.Chunk("SEQN");
+    ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
+    auto* real = static_cast<CSequenceRealTrack*>(Sequence_Get(0)->m_firstTrack);
+    CKeyframeStore* store = real->GetKeyframeStore();
+    ASSERT_TRUE(store->Pooled());
+    const auto collect = [] {
+        for (int i = 0; i < 3; ++i) {
+            GC_RequestCollect();
+            StepUntilCollected();
+        }
+    };
+    float before = 0.0f;
+    ASSERT_TRUE(real->Evaluate(0, 5.0f, 10.0f, &before));
+    collect();
+    float after = 0.0f;
+    ASSERT_TRUE(real->Evaluate(0, 5.0f, 10.0f, &after));
+    EXPECT_EQ(before, after);
+    ASSERT_TRUE(store->Pooled());
+
+    CKeyframe* made = store->Keyframes().at(0);
+    auto* key = static_cast<CCurveTrackKey*>(made->FirstKey());
+    ASSERT_NE(key, nullptr);
+    ASSERT_NE(key->m_embeddedCurve, nullptr);
+    const Probe keyframeProbe(made), keyProbe(key), curveProbe(key->m_embeddedCurve);
+    collect();
+    EXPECT_TRUE(keyframeProbe.Alive());
+    EXPECT_TRUE(keyProbe.Alive());
+    EXPECT_TRUE(curveProbe.Alive());
+    ASSERT_TRUE(real->Evaluate(0, 5.0f, 10.0f, &after));
+    EXPECT_EQ(before, after);
+    Sequence_Shutdown();
+}
