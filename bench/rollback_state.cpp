@@ -48,7 +48,11 @@ SavedRoom& Room(const benchmark::State& state)
         return true;
     }();
     static_cast<void>(up);
-    static std::unique_ptr<SavedRoom> saved;
+    // Left to the process's end on purpose: the instance id index and the object table are
+    // statics of their own, torn down at exit before a static room here would be, and a room
+    // destroyed after them removes its instances from an index that is gone (a double free at
+    // exit). A row of another size still tears the last room down, while the runtime stands.
+    static auto& saved = *new std::unique_ptr<SavedRoom>;
     const auto instances = int32_t(state.range(0));
     if (saved && int32_t(saved->instances.size()) == instances) return *saved;
     saved.reset();
