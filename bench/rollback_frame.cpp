@@ -19,6 +19,7 @@
 #include "RollbackBenchSupport.h"
 #include "core/Array.h"
 #include "core/GC.h"
+#include "core/MemoryManager.h"
 #include "core/ObjectContainer.h"
 #include "platform/Clock.h"
 #include "core/ObjectBase.h"
@@ -52,6 +53,8 @@ struct BenchRoom {
 BenchRoom& Room(const benchmark::State& state)
 {
     static const bool up = [] {
+        // The pools on, as the runner's start turns them on before the wiring.
+        MemoryManager::Init();
         Wiring_Install();
         Bench_CollectorUp(BenchCollector::Inline);
         Object_Add();

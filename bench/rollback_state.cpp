@@ -15,6 +15,7 @@
 
 #include "RollbackBenchSupport.h"
 #include "core/Array.h"
+#include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableNames.h"
@@ -42,6 +43,8 @@ struct SavedRoom {
 SavedRoom& Room(const benchmark::State& state)
 {
     static const bool up = [] {
+        // The pools on, as the runner's start turns them on before the wiring.
+        MemoryManager::Init();
         Wiring_Install();
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
