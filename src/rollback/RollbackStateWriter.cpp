@@ -480,8 +480,13 @@ bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, i
     }
     RollbackStateWriter writer(saved);
     writer.SetLocalMembers(localMembers);
+    // States of one game reach about as many objects each: the last one's count saves the
+    // object map's growth on the way.
+    static size_t s_lastObjects = 0;
+    writer.ReserveObjects(s_lastObjects);
     PutS32(buffer, int32_t(n));
     for (CInstance* instance : saved) writer.WriteInstance(buffer, instance);
+    s_lastObjects = writer.ObjectsMet();
     *count = int32_t(n);
     if (errors) errors->insert(errors->end(), writer.Errors().begin(), writer.Errors().end());
     return true;

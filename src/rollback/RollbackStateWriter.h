@@ -63,6 +63,10 @@ public:
     void WriteAnimCurveChannel(Buffer_Standard& buffer, const CAnimCurveChannel& channel);
     void WriteCurvePoint(Buffer_Standard& buffer, const CCurvePoint& point);
 
+    // Room for objects structs, arrays and methods met, and how many were met so far.
+    void ReserveObjects(size_t objects) { m_refIds.Reserve(objects); }
+    size_t ObjectsMet() const { return m_refIds.Count(); }
+
     // The errors of values that have no encoding, in the order met; each was also raised.
     const std::vector<std::string>& Errors() const { return m_errors; }
 
