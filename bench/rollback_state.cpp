@@ -13,8 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "BenchRuntime.h"
 #include "RollbackBenchSupport.h"
 #include "core/Array.h"
+#include "core/GC.h"
 #include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
@@ -46,6 +48,7 @@ SavedRoom& Room(const benchmark::State& state)
         // The pools on, as the runner's start turns them on before the wiring.
         MemoryManager::Init();
         Wiring_Install();
+        Bench_CollectorUp(BenchCollector::Inline);
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
         return true;
@@ -103,6 +106,11 @@ void BM_RestoreState(benchmark::State& state)
         buffer.m_usedSize = int32_t(copy.size());
         buffer.Seek(0, 8);
         RollbackState_Restore(buffer, room.ids.data(), room.ids.size());
+        // The structs each restore replaced are collected outside the timing, as the frame's
+        // collector step would: left, every restore made its structs on a heap grown by the last.
+        state.PauseTiming();
+        GCCollect();
+        state.ResumeTiming();
     }
     state.counters["instances"] = double(room.instances.size());
 }
