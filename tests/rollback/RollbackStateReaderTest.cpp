@@ -450,8 +450,8 @@ TEST_F(RollbackStateReading, AStringOverTheSameTextKeepsItsHolderAndAnyOtherIsMa
         const char* live; // null: a real
         bool kept;
     } cases[] = {
-        {"same", "same", true},       {"saved", "changed", false},  {"", "", true},
-        {"", "not empty", false},     {"was a real", nullptr, false}, {"prefix", "prefixed", false},
+        {"same", "same", true},        {"saved", "changed", false},    {"", "", true},
+        {"", "not empty", false},      {"was a real", nullptr, false}, {"prefix", "prefixed", false},
         {"prefixed", "prefix", false},
     };
     std::vector<CInstance*> instances;
