@@ -163,9 +163,7 @@ bool TWSessionListener::SaveGameState(uint8_t** buffer, int32_t* length, void** 
 {
     RollbackGlobals& g = Rollback_Globals();
     InputBuffer& input = RollbackInput_GetLastFrameBuffer();
-    // Kept between saves, so that a state about as long as the last takes no new block on its way
-    // to the copy handed out.
-    static std::vector<uint8_t> state, ids;
+    std::vector<uint8_t> state, ids;
     std::vector<std::string> errors;
     if (!RollbackState_SaveGame(g.currentFrame, InputBuffer_Data(input), InputBuffer_Size(input), &state, &ids,
                                 &errors, Rollback_LocalMembers()))

@@ -496,15 +496,9 @@ bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t in
                             std::vector<uint8_t>* idList, std::vector<std::string>* errors,
                             const std::vector<RollbackLocalMember>& localMembers)
 {
-    // One buffer serves every save (main thread only), kept at the largest state so far: a state
-    // is written whole from its first byte, every byte up to the cursor before it is copied out,
-    // so it needs neither a new block nor a cleared one, and states of one game are alike in size.
-    // Left to the process's end on purpose: the memory manager it came from is torn down by
-    // statics of its own at exit.
-    static Buffer_Standard& s_buffer = *new Buffer_Standard(128, BUFFER_GROW, 1);
-    Buffer_Standard& buffer = s_buffer;
-    buffer.m_cursor = 0;
-    buffer.m_usedSize = 0;
+    // States of one game are alike in size: the last one's size saves the doublings up to it.
+    static int32_t s_lastSize = 128;
+    Buffer_Standard buffer(s_lastSize, BUFFER_GROW, 1);
     Put(buffer, uint64_t(frame));
     int32_t count = 0;
     RollbackState_Save(buffer, idList, &count, errors, localMembers);
@@ -514,5 +508,6 @@ bool RollbackState_SaveGame(int64_t frame, const uint8_t* inputBlock, int32_t in
     Random_SaveState(random);
     buffer.WriteBytes(&random, 1, int32_t(sizeof random));
     state->assign(buffer.m_data, buffer.m_data + buffer.m_cursor);
+    s_lastSize = std::max<int32_t>(128, buffer.m_cursor);
     return true;
 }
