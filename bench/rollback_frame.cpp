@@ -19,6 +19,7 @@
 #include "RollbackBenchSupport.h"
 #include "core/Array.h"
 #include "core/GC.h"
+#include "core/MemoryManager.h"
 #include "core/ObjectContainer.h"
 #include "platform/Clock.h"
 #include "core/ObjectBase.h"
@@ -52,6 +53,8 @@ struct BenchRoom {
 BenchRoom& Room(const benchmark::State& state)
 {
     static const bool up = [] {
+        // The pools on, as the runner's start turns them on before the wiring.
+        MemoryManager::Init();
         Wiring_Install();
         Bench_CollectorUp(BenchCollector::Inline);
         Object_Add();
@@ -59,7 +62,11 @@ BenchRoom& Room(const benchmark::State& state)
         return true;
     }();
     static_cast<void>(up);
-    static std::unique_ptr<BenchRoom> made;
+    // Left to the process's end on purpose: the instance id index and the collector are statics
+    // of their own, torn down at exit before a static room here would be, and a room destroyed
+    // after them removes its instances from an index that is gone (a double free at exit). A row
+    // of another size still tears the last room down, while the runtime stands.
+    static auto& made = *new std::unique_ptr<BenchRoom>;
     const auto instances = int32_t(state.range(0));
     if (made && made->instances == instances) return *made;
     if (made) {

@@ -13,8 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchRuntime.h"
 #include "RollbackBenchSupport.h"
 #include "core/Array.h"
+#include "core/GC.h"
+#include "core/MemoryManager.h"
 #include "core/ObjectBase.h"
 #include "core/ObjectTable.h"
 #include "core/VariableNames.h"
@@ -42,13 +45,20 @@ struct SavedRoom {
 SavedRoom& Room(const benchmark::State& state)
 {
     static const bool up = [] {
+        // The pools on, as the runner's start turns them on before the wiring.
+        MemoryManager::Init();
         Wiring_Install();
+        Bench_CollectorUp(BenchCollector::Inline);
         Object_Add();
         Object_Insert(std::make_unique<CObject>(0));
         return true;
     }();
     static_cast<void>(up);
-    static std::unique_ptr<SavedRoom> saved;
+    // Left to the process's end on purpose: the instance id index and the object table are
+    // statics of their own, torn down at exit before a static room here would be, and a room
+    // destroyed after them removes its instances from an index that is gone (a double free at
+    // exit). A row of another size still tears the last room down, while the runtime stands.
+    static auto& saved = *new std::unique_ptr<SavedRoom>;
     const auto instances = int32_t(state.range(0));
     if (saved && int32_t(saved->instances.size()) == instances) return *saved;
     saved.reset();
@@ -96,6 +106,11 @@ void BM_RestoreState(benchmark::State& state)
         buffer.m_usedSize = int32_t(copy.size());
         buffer.Seek(0, 8);
         RollbackState_Restore(buffer, room.ids.data(), room.ids.size());
+        // The structs each restore replaced are collected outside the timing, as the frame's
+        // collector step would: left, every restore made its structs on a heap grown by the last.
+        state.PauseTiming();
+        GCCollect();
+        state.ResumeTiming();
     }
     state.counters["instances"] = double(room.instances.size());
 }

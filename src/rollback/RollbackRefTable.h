@@ -27,6 +27,16 @@ public:
         }
     }
 
+    // Room for objects entries without growing on the way (a state of one game meets about as
+    // many objects as the last one did).
+    void Reserve(size_t objects)
+    {
+        size_t size = m_slots.empty() ? 256 : m_slots.size();
+        while ((objects + 1) * 2 > size) size *= 2;
+        if (size > m_slots.size()) Rehash(size);
+    }
+    size_t Count() const { return m_count; }
+
 private:
     struct Slot {
         const PTObjectBase* object = nullptr;
@@ -39,11 +49,13 @@ private:
         return size_t((uint64_t(reinterpret_cast<uintptr_t>(object)) >> 4) * 0x9E3779B97F4A7C15ull >> 20);
     }
 
-    void Grow()
+    void Grow() { Rehash(m_slots.empty() ? 256 : m_slots.size() * 2); }
+
+    void Rehash(size_t size)
     {
         std::vector<Slot> old;
         old.swap(m_slots);
-        m_slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+        m_slots.assign(size, Slot{});
         m_count = 0;
         for (const Slot& slot : old)
             if (slot.object != nullptr) FindOrAdd(slot.object, slot.id);

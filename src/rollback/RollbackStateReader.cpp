@@ -361,6 +361,7 @@ bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self,
         m_exhausted = true; // the rest of this value cannot be skipped without reading it
         return false;
     }
+    if ((kindWord & KIND_MASK) == VALUE_STRING && ReadText(buffer, slot, kindWord, previous)) return true;
     // Only a new array can take over what the slot held.
     if ((kindWord & KIND_MASK) != VALUE_ARRAY) Release(previous);
     slot->kind = kindWord;
@@ -431,6 +432,35 @@ bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self,
         return true;
     }
     return !m_exhausted;
+}
+
+bool RollbackStateReader::ReadText(Buffer_Standard& buffer, RValue* slot, uint32_t kindWord, RValue* previous)
+{
+    // Only a text whose terminator lies in the block, in a buffer that neither aligns nor wraps:
+    // anything else reads as IBuffer::ReadString reads it.
+    if (buffer.m_alignment > 1 || buffer.IsWrap() || buffer.m_cursor < 0 || buffer.m_cursor >= buffer.m_size)
+        return false;
+    const char* start = reinterpret_cast<const char*>(buffer.m_data + buffer.m_cursor);
+    const void* zero = std::memchr(start, 0, size_t(buffer.m_size - buffer.m_cursor));
+    if (!zero) return false;
+    const size_t length = size_t(static_cast<const char*>(zero) - start);
+    buffer.m_cursor += int32_t(length + 1);
+    const RefString* held = previous && previous->Kind() == VALUE_STRING ? previous->AsRefString() : nullptr;
+    if (held && held->m_text && std::strncmp(held->m_text, start, length) == 0 && held->m_text[length] == '\0') {
+        // The slot held this text already (a string that did not change since the save): its
+        // holder stays, as a copy of the value would share it.
+        RefString* kept = previous->AsRefString();
+        RValue_MakeUnset(previous);
+        slot->flags = 0;
+        slot->SetRefString(kept);
+    } else {
+        Release(previous);
+        // Made from the bytes where they lie, in one block.
+        slot->kind = VALUE_UNDEFINED;
+        RValue_SetStringBytes(slot, start, length);
+    }
+    slot->kind = (slot->kind & KIND_MASK) | (kindWord & ~KIND_MASK);
+    return true;
 }
 
 bool RollbackStateReader::ReadObject(Buffer_Standard& buffer, PTObjectBase* self, PTObjectBase* container, RValue* slot,

@@ -76,6 +76,11 @@ private:
     // A real or bool, the commonest values, read at once over what the slot held (released);
     // false, with nothing read, for a value of another kind or one the bytes do not hold whole.
     bool ReadNumber(Buffer_Standard& buffer, RValue* slot, int32_t depth);
+    // A string's text read where it lies in the buffer; a slot that held the same text keeps its
+    // holder (previous, released otherwise). False, with nothing read or released, where the
+    // buffer's own string read must do it (no terminator before the end, an aligned or wrapping
+    // buffer).
+    bool ReadText(Buffer_Standard& buffer, RValue* slot, uint32_t kindWord, RValue* previous);
     // A state's key met: its variable id (RollbackMember_Id) and where its member was found last.
     struct KnownKey {
         int32_t key = 0;

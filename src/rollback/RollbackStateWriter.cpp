@@ -246,16 +246,11 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     if (m_memberLists.size() <= m_listsInUse) m_memberLists.emplace_back();
     MemberList& list = m_memberLists[m_listsInUse++];
     list.values.clear();
-    list.keys.clear();
     const bool ownMembers = depth == 0 && object == m_self && !m_localMembers.empty();
     const auto add = [&](int32_t id, const RValue* value) {
         if (ownMembers &&
             std::binary_search(m_localMembers.begin(), m_localMembers.end(), RollbackLocalMember{m_selfId, id}))
             return;
-        // The sort key orders by the member's key in the state (signed, so offset), then by the
-        // order met, which keeps equal ids as met; its low half finds the value again.
-        list.keys.push_back(uint64_t(uint32_t(RollbackMember_Key(id)) ^ 0x80000000u) << 32 |
-                            uint64_t(list.values.size()));
         list.values.emplace_back(id, value);
     };
     for (int32_t i = 0; i < object->m_slotCount && object->m_slots; ++i)
@@ -263,9 +258,26 @@ bool RollbackStateWriter::WriteVariables(Buffer_Standard& buffer, PTObjectBase* 
     VariableMap_ForEach(object->m_variables, [&](int32_t id, const RValue* value) {
         if (value->Kind() != VALUE_UNSET) add(id, value);
     });
-    // Plain integers sort in registers, where pairs of id and pointer moved through memory.
-    std::sort(list.keys.begin(), list.keys.end());
-    SortClashesByName(list.keys, list.values);
+    // Objects of one kind meet their members in one order (instances of one object, the structs a
+    // constructor or a restore makes): the same ids as the last object's at this level, in the
+    // same order, sort as they did, and their keys are not looked up again.
+    const bool sameAsLast = list.values.size() == list.lastIds.size() &&
+                            std::equal(list.values.begin(), list.values.end(), list.lastIds.begin(),
+                                       [](const auto& member, int32_t id) { return member.first == id; });
+    if (!sameAsLast) {
+        list.keys.clear();
+        list.lastIds.clear();
+        for (const auto& [id, value] : list.values) {
+            // The sort key orders by the member's key in the state (signed, so offset), then by
+            // the order met, which keeps equal ids as met; its low half finds the value again.
+            list.keys.push_back(uint64_t(uint32_t(RollbackMember_Key(id)) ^ 0x80000000u) << 32 |
+                                uint64_t(list.lastIds.size()));
+            list.lastIds.push_back(id);
+        }
+        // Plain integers sort in registers, where pairs of id and pointer moved through memory.
+        std::sort(list.keys.begin(), list.keys.end());
+        SortClashesByName(list.keys, list.values);
+    }
     bool ok = true;
     for (const uint64_t key : list.keys) {
         const auto& [id, value] = list.values[size_t(uint32_t(key))];
@@ -468,8 +480,13 @@ bool RollbackState_Save(Buffer_Standard& buffer, std::vector<uint8_t>* idList, i
     }
     RollbackStateWriter writer(saved);
     writer.SetLocalMembers(localMembers);
+    // States of one game reach about as many objects each: the last one's count saves the
+    // object map's growth on the way.
+    static size_t s_lastObjects = 0;
+    writer.ReserveObjects(s_lastObjects);
     PutS32(buffer, int32_t(n));
     for (CInstance* instance : saved) writer.WriteInstance(buffer, instance);
+    s_lastObjects = writer.ObjectsMet();
     *count = int32_t(n);
     if (errors) errors->insert(errors->end(), writer.Errors().begin(), writer.Errors().end());
     return true;

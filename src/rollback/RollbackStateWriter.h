@@ -63,6 +63,10 @@ public:
     void WriteAnimCurveChannel(Buffer_Standard& buffer, const CAnimCurveChannel& channel);
     void WriteCurvePoint(Buffer_Standard& buffer, const CCurvePoint& point);
 
+    // Room for objects structs, arrays and methods met, and how many were met so far.
+    void ReserveObjects(size_t objects) { m_refIds.Reserve(objects); }
+    size_t ObjectsMet() const { return m_refIds.Count(); }
+
     // The errors of values that have no encoding, in the order met; each was also raised.
     const std::vector<std::string>& Errors() const { return m_errors; }
 
@@ -79,10 +83,12 @@ private:
     std::vector<std::pair<int32_t, int32_t>> m_positions;
     std::vector<std::string> m_errors;
     // The member lists of the objects being written, one per nesting level (a deque keeps each in
-    // place while deeper levels are added): the members as met and their sort keys.
+    // place while deeper levels are added): the members as met, their sort keys, and the ids the
+    // keys were made for, in the order met (an object whose ids are the same reuses the keys).
     struct MemberList {
         std::vector<std::pair<int32_t, const RValue*>> values;
         std::vector<uint64_t> keys;
+        std::vector<int32_t> lastIds;
     };
     std::deque<MemberList> m_memberLists;
     size_t m_listsInUse = 0;

@@ -439,6 +439,70 @@ TEST_F(RollbackStateReading, AnArraySharedInTheStateIsCountedForEachHolder)
     }
 }
 
+TEST_F(RollbackStateReading, AStringOverTheSameTextKeepsItsHolderAndAnyOtherIsMadeAnew)
+{
+    const auto setText = [](RValue* slot, const char* text) {
+        RValue_Free(slot);
+        RValue_MakeString(slot, text);
+    };
+    const struct Case {
+        const char* saved;
+        const char* live; // null: a real
+        bool kept;
+    } cases[] = {
+        {"same", "same", true},        {"saved", "changed", false},    {"", "", true},
+        {"", "not empty", false},      {"was a real", nullptr, false}, {"prefix", "prefixed", false},
+        {"prefixed", "prefix", false},
+    };
+    std::vector<CInstance*> instances;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        instances.push_back(Managed(100001 + int32_t(i)));
+        setText(instances[i]->FindOrCreateVariable(kScore), cases[i].saved);
+    }
+    // Elements of an array read in place go the same way.
+    RefDynamicArrayOfRValue* list = Array_Create();
+    Array_Grow(list, 2);
+    setText(&list->m_items[0], "kept");
+    setText(&list->m_items[1], "saved");
+    RValue_MakeArray(instances[0]->FindOrCreateVariable(kList), list);
+    const Saved saved = Save();
+
+    // Each live value is also held outside the room, so that no holder let go can come back at
+    // the same address and pass for one kept; the outside copies keep what they saw.
+    std::vector<RValue> outside(std::size(cases) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        RValue* slot = instances[i]->FindOrCreateVariable(kScore);
+        if (cases[i].live) {
+            setText(slot, cases[i].live);
+        } else {
+            RValue_Free(slot);
+            RValue_MakeReal(slot, 1);
+        }
+        RValue_CopyWithRef(&outside[i], slot);
+    }
+    RValue_CopyWithRef(&outside.back(), &list->m_items[0]);
+    setText(&list->m_items[1], "changed");
+
+    EXPECT_TRUE(Restore(saved).empty());
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].saved);
+        const RValue* value = Get(instances[i], kScore);
+        ASSERT_EQ(value->Kind(), VALUE_STRING);
+        EXPECT_STREQ(value->AsRefString()->m_text, cases[i].saved);
+        const bool kept = outside[i].Kind() == VALUE_STRING && value->AsRefString() == outside[i].AsRefString();
+        EXPECT_EQ(kept, cases[i].kept);
+        EXPECT_EQ(value->AsRefString()->m_refCount, cases[i].kept ? 2 : 1);
+        if (cases[i].live) {
+            EXPECT_STREQ(outside[i].AsRefString()->m_text, cases[i].live);
+        }
+    }
+    ASSERT_EQ(Get(instances[0], kList)->pArray, list);
+    EXPECT_EQ(list->m_items[0].AsRefString(), outside.back().AsRefString());
+    EXPECT_STREQ(list->m_items[1].AsRefString()->m_text, "saved");
+    EXPECT_EQ(Save().state, saved.state);
+    for (RValue& value : outside) RValue_Free(&value);
+}
+
 TEST_F(RollbackStateReading, DetachedRecordsKeepTheirObjectAndStoredPositions)
 {
     CInstance* a = Managed(100001);
