@@ -12,6 +12,14 @@ xvfb=
 cleanup() {
     if [ -n "$xvfb" ]; then
         kill "$xvfb" 2>/dev/null || true
+        # A server that has not gone within five seconds of its TERM is killed, so that a test
+        # that passed is never held to its time-out by the server's end.
+        tries=50
+        while kill -0 "$xvfb" 2>/dev/null && [ "$tries" -gt 0 ]; do
+            sleep 0.1
+            tries=$((tries - 1))
+        done
+        kill -9 "$xvfb" 2>/dev/null || true
         wait "$xvfb" 2>/dev/null || true
     fi
     rm -rf "$work"

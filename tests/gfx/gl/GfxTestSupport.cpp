@@ -44,6 +44,17 @@ extern "C" const char* __asan_default_options()
 
 namespace {
 
+// llvmpipe also starts a rasteriser and a compute thread for each processor, alive when the
+// process ends, where the leak check stops and scans each one and the driver's exit handler
+// joins them. The tests' pictures are small: the driver draws them on the thread that asks, so
+// the main thread is the only one left at the end (a GL window test under a loaded ctest run once
+// passed and then never ended). Set before main, so that the windows the runner opens in these
+// processes draw the same way; a value in the environment is kept.
+[[maybe_unused]] const bool s_driverThreadsOff = [] {
+    setenv("LP_NUM_THREADS", "0", 0);
+    return true;
+}();
+
 const char kColourVertex[] = R"(#version 330
 layout(location = 0) in vec3 in_Position;
 layout(location = 2) in vec4 in_Colour;
