@@ -39,6 +39,13 @@ bool HoldsNothing(const RValue& value)
     return value.kind < 32 && ((kPlain >> value.kind) & 1) != 0;
 }
 
+// The values a read of a variable or an element copies without a parent (plain kinds and
+// strings): the inline reads take these, and leave the rest to the handlers.
+bool CopiesWithoutParent(const RValue& value)
+{
+    return HoldsNothing(value) || value.Kind() == VALUE_STRING;
+}
+
 // The instruction to run at the context's position in the debugger's loop: the word there, after
 // the debugger has had its stop when a step ends here or the word is a breakpoint marker (it
 // then gives the replaced word back, which is read again). *stopped: the debugger stopped, and
@@ -431,7 +438,7 @@ L_PushLocalVariable: {
     // push.v of a whole local: the element read's copy, for values it copies without a parent.
     if (uint32_t(pc->a) >= slotCount) goto L_General;
     const RValue* slot = &slots[pc->a];
-    if (!HoldsNothing(*slot) && slot->Kind() != VALUE_STRING) goto L_General;
+    if (!CopiesWithoutParent(*slot)) goto L_General;
     RValue item;
     RValue_CopyWithRef(&item, slot);
     sp -= 16;
@@ -444,7 +451,7 @@ L_PushArgument: {
     RValue item;
     if (pc->a < context->argumentCount) {
         const RValue* argument = &context->argumentBase[pc->a];
-        if (!HoldsNothing(*argument) && argument->Kind() != VALUE_STRING) goto L_General;
+        if (!CopiesWithoutParent(*argument)) goto L_General;
         RValue_CopyWithRef(&item, argument);
     } else {
         RValue_MakeUndefined(&item);
@@ -485,7 +492,7 @@ L_PushLocalElement: {
     int32_t index;
     std::memcpy(&index, sp, 4);
     RValue* const element = LocalElement(slots, slotCount, pc->a, index);
-    if (element == nullptr || (!HoldsNothing(*element) && element->Kind() != VALUE_STRING)) goto L_General;
+    if (element == nullptr || !CopiesWithoutParent(*element)) goto L_General;
     Array_StampOwner(slots[pc->a].pArray);
     RValue item;
     RValue_CopyWithRef(&item, element);
@@ -734,7 +741,7 @@ L_PushElementByLocal: {
     int32_t index;
     if (!ElementIndex(FusedValue<VM_SOURCE_LOCAL>(f.left, slots, slotCount, context), &index)) TWL_VM_UNFUSE();
     RValue* const element = LocalElement(slots, slotCount, f.target, index);
-    if (element == nullptr || (!HoldsNothing(*element) && element->Kind() != VALUE_STRING)) TWL_VM_UNFUSE();
+    if (element == nullptr || !CopiesWithoutParent(*element)) TWL_VM_UNFUSE();
     Array_StampOwner(slots[f.target].pArray);
     RValue item;
     RValue_CopyWithRef(&item, element);
