@@ -5,6 +5,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/install-deps.sh"
+# Paths under the tree hashed relative to it, so that the compiler cache serves another clone too.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 # The build runs in the source tree (the presets live there); the program runs where it was
 # called from, so that relative paths among the arguments keep their meaning.
 (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target runner pack_command game_data)

@@ -3,15 +3,19 @@
 # under ctest and then every test binary once more as a whole process with its tests shuffled
 # (tools/run-test-binaries-whole.py, with a fixed seed so that a red run can be repeated exactly;
 # other orders by hand with --seed); then builds the fuzz targets (clang),
-# without running them, so that a target that no longer builds fails here; then proves the
-# first-run road: the README's first command (tools/run.sh) plays a packed game,
-# and docs/making-games.md's example is built, packed and played (tools/check-first-run.sh); and on
+# so that a target that no longer builds fails here; then proves the first-run road on a fresh
+# clone with nothing beside it: the README's first command (tools/run.sh) builds and starts the
+# game and plays a packed game, and docs/making-games.md's example is built, packed and played
+# (tools/check-first-run.sh); and on
 # a real X server the game's window opens and closing it ends the run with 0
 # (tools/check-game-window.sh), and the game is played there through the X server's input
 # (tools/check-game-input.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
+# Paths under the tree hashed relative to it, so that the first-run check's clone takes the
+# checkout's cached objects.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(pwd)}
 cmake --preset test
 cmake --build --preset test
 ctest --preset test -j "$(nproc)"
