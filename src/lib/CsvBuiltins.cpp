@@ -9,7 +9,11 @@ namespace {
 
 TWL_BUILTIN(F_LoadCsv)
 {
-    if (args[0].Kind() != VALUE_STRING) Error_RaiseMessage("load_csv - parameter should be a filename");
+    if (args[0].Kind() != VALUE_STRING) {
+        Error_RaiseMessage("load_csv - parameter should be a filename");
+        RValue_MakeReal(result, -1); // as for a file that does not load
+        return;
+    }
     const char* name = args[0].AsString();
     RValue_MakeReal(result, LoadCSV(name != nullptr ? name : ""));
 }

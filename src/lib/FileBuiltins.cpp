@@ -67,12 +67,17 @@ int32_t FreeSlot(std::array<Slot, kSlots>& table, IsFree isFree)
 
 // ---- binary files ----
 
-BinarySlot& OpenBinary(const RValue* args, const char* message)
+// The open file of the handle argument, or null after raising (a raise returns while errors are
+// suppressed, and the caller then leaves at once).
+BinarySlot* OpenBinary(const RValue* args, const char* message)
 {
     const int32_t slot = PTGetInt32(args, 0);
     BinarySlot* entry = InRange(slot) ? &TheSlots().binary[size_t(slot)] : nullptr;
-    if (entry == nullptr || !entry->open || !entry->file) Error_RaiseMessage(message);
-    return *entry;
+    if (entry == nullptr || !entry->open || !entry->file) {
+        Error_RaiseMessage(message);
+        return nullptr;
+    }
+    return entry;
 }
 
 TWL_BUILTIN(F_FileBinOpen)
@@ -81,6 +86,7 @@ TWL_BUILTIN(F_FileBinOpen)
     const char* name = File_TextArgument(args, 0);
     const int32_t mode = PTGetInt32(args, 1);
     const int32_t slot = FreeSlot(TheSlots().binary, [](const BinarySlot& s) { return !s.open; });
+    if (slot < 0) return;
     BinarySlot& entry = TheSlots().binary[size_t(slot)];
     entry.file.reset();
     // A file in the save area is used there; one in neither place is made there.
@@ -100,61 +106,71 @@ TWL_BUILTIN(F_FileBinOpen)
 
 TWL_BUILTIN(F_FileBinRewrite)
 {
-    BinarySlot& entry = OpenBinary(args, "Trying to rewrite unopened file.");
-    entry.file.reset();
-    entry.file.reset(LoadSave_fopenBuffered(entry.path.c_str(), "wb+"));
-    entry.open = bool(entry.file);
-    entry.mode = 1;
+    BinarySlot* entry = OpenBinary(args, "Trying to rewrite unopened file.");
+    if (entry == nullptr) return;
+    entry->file.reset();
+    entry->file.reset(LoadSave_fopenBuffered(entry->path.c_str(), "wb+"));
+    entry->open = bool(entry->file);
+    entry->mode = 1;
 }
 
 TWL_BUILTIN(F_FileBinClose)
 {
-    BinarySlot& entry = OpenBinary(args, "Trying to close unopened file.");
-    entry.file.reset();
-    entry.path.clear();
-    entry.open = false;
+    BinarySlot* entry = OpenBinary(args, "Trying to close unopened file.");
+    if (entry == nullptr) return;
+    entry->file.reset();
+    entry->path.clear();
+    entry->open = false;
 }
 
 TWL_BUILTIN(F_FileBinPosition)
 {
-    RValue_MakeReal(result, double(LoadSave_ftell(OpenBinary(args, "File is not opened.").file.get())));
+    const BinarySlot* entry = OpenBinary(args, "File is not opened.");
+    if (entry != nullptr) RValue_MakeReal(result, double(LoadSave_ftell(entry->file.get())));
 }
 
 TWL_BUILTIN(F_FileBinSize)
 {
-    RValue_MakeReal(result, double(OpenBinary(args, "File is not opened.").file->size));
+    const BinarySlot* entry = OpenBinary(args, "File is not opened.");
+    if (entry != nullptr) RValue_MakeReal(result, double(entry->file->size));
 }
 
 TWL_BUILTIN(F_FileBinSeek)
 {
-    LoadSaveFile* file = OpenBinary(args, "File is not opened.").file.get();
-    LoadSave_fseek(file, PTGetInt64(args, 1), 0);
+    const BinarySlot* entry = OpenBinary(args, "File is not opened.");
+    if (entry == nullptr) return;
+    LoadSave_fseek(entry->file.get(), PTGetInt64(args, 1), 0);
 }
 
 TWL_BUILTIN(F_FileBinReadByte)
 {
     RValue_MakeReal(result, 0);
-    BinarySlot& entry = OpenBinary(args, "File is not opened.");
-    if ((entry.mode != 0 && entry.mode != 2) || LoadSave_feof(entry.file.get()))
+    const BinarySlot* entry = OpenBinary(args, "File is not opened.");
+    if (entry == nullptr) return;
+    if ((entry->mode != 0 && entry->mode != 2) || LoadSave_feof(entry->file.get())) {
         Error_RaiseMessage("Error reading byte.");
-    RValue_MakeReal(result, LoadSave_fgetc(entry.file.get()));
+        return;
+    }
+    RValue_MakeReal(result, LoadSave_fgetc(entry->file.get()));
 }
 
 TWL_BUILTIN(F_FileBinWriteByte)
 {
-    BinarySlot& entry = OpenBinary(args, "File is not opened.");
-    if (entry.mode != 1 && entry.mode != 2) return;
+    const BinarySlot* entry = OpenBinary(args, "File is not opened.");
+    if (entry == nullptr || (entry->mode != 1 && entry->mode != 2)) return;
     const uint8_t byte = uint8_t(PTGetInt64(args, 1) & 0xFF);
-    LoadSave_fwrite(&byte, 1, 1, entry.file.get());
+    LoadSave_fwrite(&byte, 1, 1, entry->file.get());
 }
 
 // ---- text files ----
 
-TextSlot& TakeTextSlot()
+// A closed slot made ready, or null after raising that every slot is in use.
+TextSlot* TakeTextSlot()
 {
     const int32_t slot = FreeSlot(TheSlots().text, [](const TextSlot& s) { return s.state == TEXT_CLOSED; });
-    TextSlot& entry = TheSlots().text[size_t(slot)];
-    entry.file.reset();
+    if (slot < 0) return nullptr;
+    TextSlot* entry = &TheSlots().text[size_t(slot)];
+    entry->file.reset();
     return entry;
 }
 
@@ -177,27 +193,38 @@ void FinishTextOpen(RValue* result, TextSlot& entry, LoadSaveFile* file, uint32_
     RValue_MakeReal(result, SlotOf(entry));
 }
 
+// The file of a handle open for reading, or null after raising.
 LoadSaveFile* Reading(const RValue* args)
 {
     const int32_t slot = PTGetInt32(args, 0);
     TextSlot* entry = InRange(slot) ? &TheSlots().text[size_t(slot)] : nullptr;
-    if (entry == nullptr || entry->state != TEXT_READING || !entry->file)
+    if (entry == nullptr || entry->state != TEXT_READING || !entry->file) {
         Error_RaiseMessage("File is not opened for reading.");
+        return nullptr;
+    }
     return entry->file.get();
 }
 
+// The file of a handle open for writing, or null after raising.
 LoadSaveFile* Writing(const RValue* args)
 {
     const int32_t slot = PTGetInt32(args, 0);
     TextSlot* entry = InRange(slot) ? &TheSlots().text[size_t(slot)] : nullptr;
-    if (entry == nullptr || entry->state != TEXT_WRITING || !entry->file)
+    if (entry == nullptr || entry->state != TEXT_WRITING || !entry->file) {
         Error_RaiseMessage("File not opened for writing.");
+        return nullptr;
+    }
     return entry->file.get();
 }
 
 TWL_BUILTIN(F_FileTextOpenFromString)
 {
-    TextSlot& entry = TakeTextSlot();
+    TextSlot* const taken = TakeTextSlot();
+    if (taken == nullptr) {
+        RValue_MakeReal(result, -1);
+        return;
+    }
+    TextSlot& entry = *taken;
     if (args[0].Kind() != VALUE_STRING) {
         g_DebugConsole->Output("ERROR!!! :: wrong type for filename\n");
         RValue_MakeReal(result, -1);
@@ -211,7 +238,12 @@ TWL_BUILTIN(F_FileTextOpenFromString)
 TWL_BUILTIN(F_FileTextOpenRead)
 {
     const char* name = File_TextArgument(args, 0);
-    TextSlot& entry = TakeTextSlot();
+    TextSlot* const taken = TakeTextSlot();
+    if (taken == nullptr) {
+        RValue_MakeReal(result, -1);
+        return;
+    }
+    TextSlot& entry = *taken;
     if (LoadSave_SaveFileExists(name))
         entry.path = LoadSave_ResolveWritePath(name);
     else if (LoadSave_BundleFileExists(name))
@@ -226,7 +258,12 @@ TWL_BUILTIN(F_FileTextOpenRead)
 // directory copy when the save area does not hold it yet.
 void OpenForWriting(RValue* result, const char* name, bool append)
 {
-    TextSlot& entry = TakeTextSlot();
+    TextSlot* const taken = TakeTextSlot();
+    if (taken == nullptr) {
+        RValue_MakeReal(result, -1);
+        return;
+    }
+    TextSlot& entry = *taken;
     entry.path = LoadSave_ResolveWritePath(name);
     LoadSaveFile* file = nullptr;
     if (!entry.path.empty()) {
@@ -256,7 +293,10 @@ TWL_BUILTIN(F_FileTextOpenAppend)
 TWL_BUILTIN(F_FileTextClose)
 {
     const int32_t slot = PTGetInt32(args, 0);
-    if (!InRange(slot)) Error_RaiseMessage("Trying to close text file that has not been opened.");
+    if (!InRange(slot)) {
+        Error_RaiseMessage("Trying to close text file that has not been opened.");
+        return;
+    }
     TextSlot& entry = TheSlots().text[size_t(slot)];
     entry.file.reset();
     entry.path.clear();
@@ -268,6 +308,10 @@ TWL_BUILTIN(F_FileTextClose)
 TWL_BUILTIN(F_FileTextReadString)
 {
     LoadSaveFile* file = Reading(args);
+    if (file == nullptr) {
+        RValue_MakeString(result, "");
+        return;
+    }
     std::string text;
     while (file->cursor < file->size) {
         const uint8_t c = file->data[file->cursor];
@@ -281,37 +325,47 @@ TWL_BUILTIN(F_FileTextReadString)
 TWL_BUILTIN(F_FileTextReadReal)
 {
     double value = 0;
-    LoadSave_ReadReal(Reading(args), &value);
+    if (LoadSaveFile* file = Reading(args)) LoadSave_ReadReal(file, &value);
     RValue_MakeReal(result, value);
 }
 
 TWL_BUILTIN(F_FileTextReadln)
 {
     // Copied by its length: a zero byte in the line ends the text there, as it would a C text.
+    LoadSaveFile* file = Reading(args);
+    if (file == nullptr) {
+        RValue_MakeString(result, "");
+        return;
+    }
     const char* bytes = nullptr;
-    const size_t length = LoadSave_TakeLine(Reading(args), &bytes);
+    const size_t length = LoadSave_TakeLine(file, &bytes);
     RValue_SetStringBytes(result, bytes, length);
 }
 
 TWL_BUILTIN(F_FileTextEof)
 {
-    RValue_MakeReal(result, LoadSave_feof(Reading(args)));
+    // A handle with no file is at its end: a quiet reading loop over it stops.
+    const LoadSaveFile* file = Reading(args);
+    RValue_MakeReal(result, file != nullptr ? LoadSave_feof(file) : 1);
 }
 
 TWL_BUILTIN(F_FileTextEoln)
 {
-    RValue_MakeReal(result, LoadSave_IsEoln(Reading(args)));
+    const LoadSaveFile* file = Reading(args);
+    RValue_MakeReal(result, file != nullptr ? LoadSave_IsEoln(file) : 1);
 }
 
 TWL_BUILTIN(F_FileTextWriteString)
 {
     LoadSaveFile* file = Writing(args);
+    if (file == nullptr) return;
     LoadSave_fputs(file, File_TextArgument(args, 1));
 }
 
 TWL_BUILTIN(F_FileTextWriteReal)
 {
     LoadSaveFile* file = Writing(args);
+    if (file == nullptr) return;
     char text[64];
     std::snprintf(text, sizeof text, "%g ", PTGetReal(args, 1));
     LoadSave_fputs(file, text);
@@ -319,7 +373,7 @@ TWL_BUILTIN(F_FileTextWriteReal)
 
 TWL_BUILTIN(F_FileTextWriteln)
 {
-    LoadSave_fputs(Writing(args), "\n");
+    if (LoadSaveFile* file = Writing(args)) LoadSave_fputs(file, "\n");
 }
 
 const BuiltinFunctionRow kFileFunctions[] = {

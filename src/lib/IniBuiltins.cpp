@@ -17,10 +17,13 @@ namespace {
 
 std::unique_ptr<IniFile> s_open;
 
-IniFile& Open(const char* message)
+// The open INI, or null after raising: while errors are suppressed (an unhandled-exception
+// handler writing a crash note) the raise returns, and each caller answers as if nothing were
+// stored.
+IniFile* Open(const char* message)
 {
     if (!s_open) Error_RaiseMessage(message);
-    return *s_open;
+    return s_open.get();
 }
 
 constexpr const char kReadError[] = "Trying to read from undefined INI file";
@@ -51,8 +54,8 @@ TWL_BUILTIN(F_IniClose)
 
 TWL_BUILTIN(F_IniReadString)
 {
-    const IniFile& ini = Open(kReadError);
-    const char* value = ini.Read(File_TextArgument(args, 0), File_TextArgument(args, 1));
+    const IniFile* ini = Open(kReadError);
+    const char* value = ini != nullptr ? ini->Read(File_TextArgument(args, 0), File_TextArgument(args, 1)) : nullptr;
     if (value != nullptr)
         RValue_MakeString(result, value);
     else
@@ -61,47 +64,50 @@ TWL_BUILTIN(F_IniReadString)
 
 TWL_BUILTIN(F_IniReadReal)
 {
-    const IniFile& ini = Open(kReadError);
-    const char* value = ini.Read(File_TextArgument(args, 0), File_TextArgument(args, 1));
+    const IniFile* ini = Open(kReadError);
+    const char* value = ini != nullptr ? ini->Read(File_TextArgument(args, 0), File_TextArgument(args, 1)) : nullptr;
     RValue_MakeReal(result, value != nullptr ? CNumber_Parse(value, nullptr) : PTGetReal(args, 2));
 }
 
 TWL_BUILTIN(F_IniWriteString)
 {
-    IniFile& ini = Open(kWriteError);
-    ini.WriteString(File_TextArgument(args, 0), File_TextArgument(args, 1), File_TextArgument(args, 2));
+    IniFile* ini = Open(kWriteError);
+    if (ini == nullptr) return;
+    ini->WriteString(File_TextArgument(args, 0), File_TextArgument(args, 1), File_TextArgument(args, 2));
 }
 
 // The shortest text that reads back as the same number (where six decimals turned 1e-7 into 0).
 TWL_BUILTIN(F_IniWriteReal)
 {
-    IniFile& ini = Open(kWriteError);
+    IniFile* ini = Open(kWriteError);
+    if (ini == nullptr) return;
     const double value = PTGetReal(args, 2);
     char text[256];
     Double_FormatShortest(text, &value, sizeof text);
-    ini.WriteString(File_TextArgument(args, 0), File_TextArgument(args, 1), text);
+    ini->WriteString(File_TextArgument(args, 0), File_TextArgument(args, 1), text);
 }
 
 TWL_BUILTIN(F_IniKeyExists)
 {
-    const IniFile& ini = Open(kReadError);
-    RValue_MakeReal(result, ini.FindKey(File_TextArgument(args, 0), File_TextArgument(args, 1)) != nullptr ? 1 : 0);
+    const IniFile* ini = Open(kReadError);
+    RValue_MakeReal(result,
+                    ini != nullptr && ini->FindKey(File_TextArgument(args, 0), File_TextArgument(args, 1)) != nullptr);
 }
 
 TWL_BUILTIN(F_IniSectionExists)
 {
-    const IniFile& ini = Open(kReadError);
-    RValue_MakeReal(result, ini.FindSection(File_TextArgument(args, 0)) != nullptr ? 1 : 0);
+    const IniFile* ini = Open(kReadError);
+    RValue_MakeReal(result, ini != nullptr && ini->FindSection(File_TextArgument(args, 0)) != nullptr);
 }
 
 TWL_BUILTIN(F_IniKeyDelete)
 {
-    Open(kChangeError).DeleteKey(File_TextArgument(args, 0), File_TextArgument(args, 1));
+    if (IniFile* ini = Open(kChangeError)) ini->DeleteKey(File_TextArgument(args, 0), File_TextArgument(args, 1));
 }
 
 TWL_BUILTIN(F_IniSectionDelete)
 {
-    Open(kChangeError).DeleteSection(File_TextArgument(args, 0));
+    if (IniFile* ini = Open(kChangeError)) ini->DeleteSection(File_TextArgument(args, 0));
 }
 
 const BuiltinFunctionRow kIniFunctions[] = {

@@ -8,10 +8,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BufferTestSupport.h"
 #include "FileTestSupport.h"
+#include "core/Error.h"
 #include "lib/FileServices.h"
 #include "lib/LoadSave.h"
 
@@ -19,6 +21,21 @@ namespace {
 
 namespace fs = std::filesystem;
 using V = Value;
+
+// A result as a test reads it: its kind and its value.
+std::string Shown(const V& value)
+{
+    switch (value.Kind()) {
+    case VALUE_REAL:
+        return "real " + std::to_string(value.Real());
+    case VALUE_STRING:
+        return "string \"" + value.Text() + "\"";
+    case VALUE_UNDEFINED:
+        return "undefined";
+    default:
+        return "kind " + std::to_string(int(value.Kind()));
+    }
+}
 
 class FileBuiltins : public testing::Test {
 protected:
@@ -116,6 +133,86 @@ TEST_F(FileBuiltins, TheThirtySecondOpenOfAKindRaises)
         Call(binary ? "file_bin_close" : "file_text_close", {R(7)});
         EXPECT_EQ(binary ? Real(open, {S("data.txt"), R(0)}) : Real(open, {S("data.txt")}), 7);
     }
+}
+
+// While errors are suppressed the raise returns: a built-in on a handle without a file then
+// answers at once (a quiet reading loop ends at once) and touches no slot.
+TEST_F(FileBuiltins, AQuietCallOnAHandleWithoutAFileAnswersItsDefault)
+{
+    const double writeOnly = Real("file_bin_open", {S("only.bin"), R(1)});
+    ASSERT_EQ(writeOnly, 1);
+    struct Case {
+        const char* name;
+        std::vector<V> arguments;
+        const char* message;
+        V expected;
+    };
+    const char* const kNotOpened = "File is not opened.";
+    const char* const kNotReading = "File is not opened for reading.";
+    const char* const kNotWriting = "File not opened for writing.";
+    const Case cases[] = {
+        {"file_bin_rewrite", {R(5)}, "Trying to rewrite unopened file.", V()},
+        {"file_bin_close", {R(0)}, "Trying to close unopened file.", V()},
+        {"file_bin_position", {R(5)}, kNotOpened, V()},
+        {"file_bin_size", {R(99)}, kNotOpened, V()},
+        {"file_bin_seek", {R(-1), R(0)}, kNotOpened, V()},
+        {"file_bin_read_byte", {R(5)}, kNotOpened, R(0)},
+        {"file_bin_read_byte", {R(writeOnly)}, "Error reading byte.", R(0)},
+        {"file_bin_write_byte", {R(32), R(1)}, kNotOpened, V()},
+        {"file_text_close", {R(0)}, "Trying to close text file that has not been opened.", V()},
+        {"file_text_close", {R(32)}, "Trying to close text file that has not been opened.", V()},
+        {"file_text_read_string", {R(5)}, kNotReading, S("")},
+        {"file_text_read_real", {R(5)}, kNotReading, R(0)},
+        {"file_text_readln", {R(-3)}, kNotReading, S("")},
+        {"file_text_eof", {R(5)}, kNotReading, R(1)},
+        {"file_text_eoln", {R(5)}, kNotReading, R(1)},
+        {"file_text_write_string", {R(5), S("x")}, kNotWriting, V()},
+        {"file_text_write_real", {R(5), R(1)}, kNotWriting, V()},
+        {"file_text_writeln", {R(40)}, kNotWriting, V()},
+        {"load_csv", {R(3)}, "load_csv - parameter should be a filename", R(-1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + "(" + std::to_string(c.arguments[0].Real()) + ")");
+        std::vector<RValue> args;
+        for (const V& a : c.arguments) args.push_back(*a.get());
+        EXPECT_EQ(RaisedText([&] { m_table.CallWith(c.name, int(args.size()), args.data()); }), c.message);
+        ErrorSuppressionScope quiet;
+        const V got = m_table.CallWith(c.name, int(args.size()), args.data());
+        EXPECT_TRUE(quiet.Seen());
+        EXPECT_EQ(Shown(got), Shown(c.expected));
+    }
+    // The write-only file is still open and whole.
+    Call("file_bin_write_byte", {R(writeOnly), R(65)});
+    Call("file_bin_close", {R(writeOnly)});
+    EXPECT_EQ(FileRoots::Get(m_roots.save / "only.bin"), "A");
+}
+
+TEST_F(FileBuiltins, AQuietOpenWithEverySlotTakenGivesMinusOne)
+{
+    FileRoots::Put(m_roots.game / "data.txt", "x");
+    for (int slot = 1; slot <= 31; ++slot) {
+        EXPECT_EQ(Real("file_bin_open", {S("data.txt"), R(0)}), slot);
+        EXPECT_EQ(Real("file_text_open_read", {S("data.txt")}), slot);
+    }
+    const std::vector<std::pair<const char*, std::vector<V>>> opens = {
+        {"file_bin_open", {S("data.txt"), R(0)}},
+        {"file_text_open_read", {S("data.txt")}},
+        {"file_text_open_write", {S("new.txt")}},
+        {"file_text_open_append", {S("new.txt")}},
+        {"file_text_open_from_string", {S("text")}},
+    };
+    for (const auto& [name, arguments] : opens) {
+        SCOPED_TRACE(name);
+        std::vector<RValue> args;
+        for (const V& a : arguments) args.push_back(*a.get());
+        ErrorSuppressionScope quiet;
+        EXPECT_EQ(m_table.CallWith(name, int(args.size()), args.data()).Real(), -1);
+        EXPECT_TRUE(quiet.Seen());
+    }
+    EXPECT_EQ(FileRoots::Get(m_roots.save / "new.txt"), "(missing)");
+    // Every slot still holds its own file.
+    EXPECT_EQ(Real("file_text_eof", {R(31)}), 0);
+    EXPECT_EQ(Real("file_bin_size", {R(31)}), 1);
 }
 
 TEST_F(FileBuiltins, BinaryFilesByMode)

@@ -5,15 +5,33 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "BufferTestSupport.h"
 #include "FileTestSupport.h"
+#include "core/Error.h"
 #include "lib/FileBuiltins.h"
 
 namespace {
 
 using V = Value;
+
+// A result as a test reads it: its kind and its value.
+std::string Shown(const V& value)
+{
+    switch (value.Kind()) {
+    case VALUE_REAL:
+        return "real " + std::to_string(value.Real());
+    case VALUE_STRING:
+        return "string \"" + value.Text() + "\"";
+    case VALUE_UNDEFINED:
+        return "undefined";
+    default:
+        return "kind " + std::to_string(int(value.Kind()));
+    }
+}
 
 // "section/key=value" for every entry, in list order; "[section]" for a section without keys.
 std::string Entries(const IniFile& ini)
@@ -177,6 +195,48 @@ TEST_F(IniBuiltins, WithoutAnOpenFileTheyRaise)
     EXPECT_EQ(m_table.Raised("ini_section_exists", {S("s")}), "Trying to read from undefined INI file");
     EXPECT_EQ(m_table.Raised("ini_write_real", {S("s"), S("k"), R(1)}), "Trying to write to undefined INI file");
     EXPECT_EQ(m_table.Raised("ini_key_delete", {S("s"), S("k")}), "Trying to change undefined INI file");
+}
+
+// While errors are suppressed (an unhandled-exception handler writing a crash note) the raise
+// returns: each built-in then answers as if nothing were stored and touches no file.
+TEST_F(IniBuiltins, WithoutAnOpenFileAQuietCallAnswersAsForAnEmptyFile)
+{
+    struct Case {
+        const char* name;
+        std::vector<V> arguments;
+        const char* message;
+        V expected;
+    };
+    const char* const kRead = "Trying to read from undefined INI file";
+    const char* const kWrite = "Trying to write to undefined INI file";
+    const char* const kChange = "Trying to change undefined INI file";
+    const Case cases[] = {
+        {"ini_read_string", {S("s"), S("k"), S("fallback")}, kRead, S("fallback")},
+        {"ini_read_string", {S("s"), S("k"), R(2.5)}, kRead, S("2.50")},
+        {"ini_read_real", {S("s"), S("k"), R(7)}, kRead, R(7)},
+        {"ini_key_exists", {S("s"), S("k")}, kRead, R(0)},
+        {"ini_section_exists", {S("s")}, kRead, R(0)},
+        {"ini_write_string", {S("crash"), S("message"), S("boom")}, kWrite, V()},
+        {"ini_write_real", {S("crash"), S("count"), R(1)}, kWrite, V()},
+        {"ini_key_delete", {S("s"), S("k")}, kChange, V()},
+        {"ini_section_delete", {S("s")}, kChange, V()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<RValue> args;
+        for (const V& a : c.arguments) args.push_back(*a.get());
+        EXPECT_EQ(RaisedText([&] { m_table.CallWith(c.name, int(args.size()), args.data()); }), c.message);
+        ErrorSuppressionScope quiet;
+        const V got = m_table.CallWith(c.name, int(args.size()), args.data());
+        EXPECT_TRUE(quiet.Seen());
+        EXPECT_EQ(Shown(got), Shown(c.expected));
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(m_roots.save));
+    // The note written once a file is open, as a handler does next.
+    Call("ini_open", {S("crash.ini")});
+    Call("ini_write_string", {S("crash"), S("message"), S("boom")});
+    Call("ini_close", {});
+    EXPECT_EQ(FileRoots::Get(m_roots.save / "crash.ini"), "[crash]\r\nmessage=\"boom\"\r\n");
 }
 
 TEST_F(IniBuiltins, FromAStringNeverWritesAndAnUnchangedFileIsNotWritten)
