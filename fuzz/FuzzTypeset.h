@@ -23,9 +23,9 @@
 #include "script/Kit.h"
 #include "typeset/ParserInternal.h"
 
-// The fuzz game (FuzzRunner.cpp) with the shaders a text element draws with at the places the
-// library names: the standard text shader at 1, the MSDF one at 6, the pass-through pair between
-// (scripts/typeset/shaders).
+// The fuzz game (FuzzRunner.cpp) with the shaders a text element draws with at the places and under
+// the names the library asks for: the standard text shader at 1, the MSDF one at 6, the
+// pass-through pair at the others (scripts/typeset/shaders).
 inline PackGame FuzzTypeset_Game()
 {
     const auto read = [](const char* file) {
@@ -39,7 +39,9 @@ inline PackGame FuzzTypeset_Game()
     const std::string vertex = read("typeset_standard.vsh");
     for (int i = 0; i <= 6; ++i) {
         PackShader shader;
-        shader.name = "sh_fuzz_text_" + std::to_string(i);
+        shader.name = i == 1   ? "__typeset_shader_standard"
+                      : i == 6 ? "__typeset_shader_msdf"
+                               : "sh_fuzz_text_" + std::to_string(i);
         if (i == 1 || i == 6)
             Pack_CompileShaderTexts(vertex, read(i == 1 ? "typeset_standard.fsh" : "typeset_msdf.fsh"), &shader);
         else
