@@ -155,6 +155,7 @@ TWL_NAME(__input_finalize_default_profiles);
 TWL_NAME(os_type);
 TWL_NAME(mouse_button);
 TWL_NAME(keyboard_key);
+TWL_NAME(keyboard_lastkey);
 TWL_NAME(keyboard_lastchar);
 TWL_NAME(current_time);
 

@@ -1,7 +1,8 @@
 // The binding scan, step after step on the library's current time: its start (the filter defaulted,
 // wrapped and checked, the callbacks checked, a refused start arming nothing), the failures in
 // their order (-10, -15, -16, the time-out after 10,000 ms), the wait until the player's own
-// sources are idle (a held key the scan would ignore waits too), the later filter source winning,
+// sources are idle (a held key the scan would ignore waits too, and so does a tap), a key or button
+// tapped within one frame found, the later filter source winning,
 // the callbacks as methods and script indices, a callback starting the next scan, the abort of one
 // player and of all, and the -11 of a hot-swap moving player 0 onto another source.
 
@@ -250,6 +251,41 @@ TEST_F(BindingScan, TheScanWaitsForReleaseThenTakesTheNextInput)
     EXPECT_EQ(Step(kStart + 83), (Lines{InputTrace("Binding found for player 0: \"Q\""), "success Q (1)"}));
     EXPECT_TRUE(InProgress() == Real(0));
     EXPECT_EQ(Step(kStart + 100), Lines{}) << "an ended scan is not stepped further";
+}
+
+// A key or button pressed and released between two frames, held in neither: a tap while the scan
+// waits is input that keeps it waiting; one after the wait is the binding found.
+TEST_F(BindingScan, ATapShorterThanAFrameIsFound)
+{
+    struct Case {
+        const char* name;
+        WindowMessage down, up;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"Q", KeyDown(kQ), KeyUp(kQ), "Q"},
+        {"the right button", ButtonDown(2), ButtonUp(2), "mouse button right"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto tap = [&] {
+            Send(c.down);
+            Send(c.up);
+            IO_UpdateFrame();
+        };
+        SetGlobal(n___input_current_time, Real(kStart));
+        Start();
+        Taken();
+        tap();
+        EXPECT_EQ(Step(kStart + 16), Lines{}) << "a tap while waiting";
+        EXPECT_EQ(State(), 1);
+        IO_UpdateFrame();
+        EXPECT_EQ(Step(kStart + 33), Lines{InputTrace("Now scanning for a new binding from player 0")});
+        tap();
+        EXPECT_EQ(Step(kStart + 50), (Lines{InputTrace("Binding found for player 0: \"" + std::string(c.found) + "\""),
+                                            "success " + std::string(c.found) + " (1)"}));
+        IO_UpdateFrame();
+    }
 }
 
 TEST_F(BindingScan, TheLaterSourceInTheFilterWinsOnce)

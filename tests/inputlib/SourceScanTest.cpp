@@ -1,7 +1,8 @@
 // The binding scan of one source and the player's scan lists: the keyboard's one current key
 // (7 refused, 8 taken; the runner's keys end at 255, so 57343 and 57344 never reach the scan; an
 // ignored key hiding another held key), the mouse's button, then wheel up,
-// then wheel down (the wheel tried while the mouse is blocked), the gamepad's controls in their
+// then wheel down (the wheel tried while the mouse is blocked), a key or button tapped between
+// two frames in its frame only, the gamepad's controls in their
 // order and its axes past the threshold; the truth-value form; the lists' keys as the filter
 // reads them; set, get and clear of the lists.
 
@@ -194,6 +195,70 @@ TEST_F(SourceScan, TheMouseTriesItsButtonThenWheelUpThenWheelDown)
         if (c.button != 0) Send(ButtonUp(c.button));
         IO_UpdateFrame();
     }
+}
+
+// A key or button pressed and released between two frames is held in neither: it is active in the
+// frame it happened in, and in no later one, where a held one is taken first.
+TEST_F(SourceScan, ATapBetweenTwoFramesIsActiveInItsFrameOnly)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        std::vector<WindowMessage> messages; // before the frame
+        std::vector<WindowMessage> release;  // after it
+        bool blocked;
+        Value ignore;
+        const char* found;
+    };
+    const Case cases[] = {
+        {"a key", 0, {KeyDown(65), KeyUp(65)}, {}, false, Undefined(), "key 65 undefined undefined A"},
+        {"a key tapped while another is held: the held one",
+         0,
+         {KeyDown(66), KeyDown(65), KeyUp(65)},
+         {KeyUp(66)},
+         false,
+         Undefined(),
+         "key 66 undefined undefined B"},
+        {"an ignored key", 0, {KeyDown(65), KeyUp(65)}, {}, false, "A"_s, "undefined"},
+        {"a key of 7", 0, {KeyDown(7), KeyUp(7)}, {}, false, Undefined(), "undefined"},
+        {"the right button",
+         1,
+         {ButtonDown(2), ButtonUp(2)},
+         {},
+         false,
+         Undefined(),
+         "mouse button 2 undefined undefined mouse button right"},
+        {"two buttons: the higher",
+         1,
+         {ButtonDown(3), ButtonUp(3), ButtonDown(2), ButtonUp(2)},
+         {},
+         false,
+         Undefined(),
+         "mouse button 3 undefined undefined mouse button middle"},
+        {"a button while the mouse is blocked", 1, {ButtonDown(2), ButtonUp(2)}, {}, true, Undefined(), "undefined"},
+        {"an ignored button", 1, {ButtonDown(2), ButtonUp(2)}, {}, false, Real(2), "undefined"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const WindowMessage& m : c.messages) Send(m);
+        IO_UpdateFrame();
+        SetGlobal(n___input_window_focus_block_mouse, Bool(c.blocked));
+        Lists(c.ignore, Undefined());
+        EXPECT_EQ(Scan(c.kind), c.found);
+        EXPECT_EQ(Scan(c.kind, true), std::string(c.found) == "undefined" ? "undefined" : "1");
+        for (const WindowMessage& m : c.release) Send(m);
+        IO_UpdateFrame();
+        SetGlobal(n___input_window_focus_block_mouse, Bool(false));
+        Lists(Undefined(), Undefined());
+        EXPECT_EQ(Scan(c.kind), "undefined") << "the frame after";
+    }
+    Send(KeyDown(65));
+    Send(KeyUp(65));
+    IO_UpdateFrame();
+    const Value allowed = GetGlobal(n___input_keyboard_allowed);
+    SetGlobal(n___input_keyboard_allowed, Bool(false));
+    EXPECT_EQ(Scan(0), "undefined") << "the keyboard not allowed";
+    SetGlobal(n___input_keyboard_allowed, allowed);
 }
 
 TEST_F(SourceScan, TheGamepadTriesItsControlsInOrder)

@@ -2,6 +2,11 @@
 // key, a held mouse button or a wheel step, a held gamepad button or an axis past the player's
 // threshold), as a new binding, or true when only asked whether there is one. The caller's ignore
 // and allow structs, keyed by the candidates' text, pass over or admit each candidate.
+//
+// A key or mouse button that went down since the frame before is active too when none is held: a
+// tap that begins and ends between two frames is held in neither, and a player who taps the key
+// wanted would otherwise never be heard. The player's scan waits for its sources to be idle before
+// it looks, so the tap it finds is one made after that wait.
 
 #include "inputlib/InputInternal.h"
 
@@ -37,13 +42,32 @@ bool Filter(PTObjectBase* self, PTObjectBase* other, const Value& value, const V
     return true;
 }
 
+// The key tapped since the frame before, when no key is held (line 5): keyboard_lastkey, the
+// latest key to go down, when it went down in this frame; 0 otherwise.
+Value TappedKey(PTObjectBase* self, PTObjectBase* other)
+{
+    if (!GetGlobal(n___input_keyboard_allowed)) return Real(0);
+    const Value last = GetGlobal(n_keyboard_lastkey);
+    return Call(f_keyboard_check_pressed, self, other, last) ? last : Real(0);
+}
+
+// The mouse button pressed since the frame before, when none is held (line 22), under the
+// library's rules for the active pointer and the mouse's blocks: the highest first, as held
+// buttons are taken; mb_none for none.
+Value TappedButton(PTObjectBase* self, PTObjectBase* other)
+{
+    for (double button = 5; button >= mb_left; --button)
+        if (Call(twl_Script_input_mouse_check_pressed, self, other, Real(button))) return Real(button);
+    return Real(mb_none);
+}
+
 } // namespace
 
 //  1 function __input_source_scan_for_binding(_source, _gamepad, _player_index, _return_boolean, _ignore_struct, _allow_struct) {
 //  2     <__input_source_scan_filter, lines 1-5 above>
 //  3     switch (_source) {
 //  4         case 0:
-//  5             var _keyboard_key = __input_keyboard_key();
+//  5             var _keyboard_key = __input_keyboard_key(); if ((_keyboard_key == 0) && global.__input_keyboard_allowed && keyboard_check_pressed(keyboard_lastkey)) _keyboard_key = keyboard_lastkey;
 //  6             if (global.__input_any_keyboard_binding_defined && (_keyboard_key >= 8) && (_keyboard_key <= 0xDFFF) && !__input_key_is_ignored(_keyboard_key) && __input_source_scan_filter(_keyboard_key, _ignore_struct, _allow_struct)) {
 //  7                 if (_return_boolean) return true;
 //  8                 var _binding = new __input_class_binding();
@@ -60,7 +84,7 @@ bool Filter(PTObjectBase* self, PTObjectBase* other, const Value& value, const V
 // 19             }
 // 20             break;
 // 21         case 1:
-// 22             var _mouse_button = __input_mouse_button();
+// 22             var _mouse_button = __input_mouse_button(); if (_mouse_button == mb_none) for (var _b = 5; _b >= mb_left; --_b) if (input_mouse_check_pressed(_b)) { _mouse_button = _b; break; }
 // 23             if (global.__input_mouse_allowed_on_platform && !global.__input_window_focus_block_mouse && (_mouse_button != mb_none) && ((_mouse_button != mb_left) || !<os_type one of 4, 3, 20, 14, 22, 21>) && __input_source_scan_filter(_mouse_button, _ignore_struct, _allow_struct)) {
 // 24                 return _return_boolean ? true : input_binding_mouse_button(_mouse_button);
 // 25             } else if (mouse_wheel_up() && __input_source_scan_filter("mouse wheel up", _ignore_struct, _allow_struct)) {
@@ -103,7 +127,8 @@ TWL_SCRIPT(__input_source_scan_for_binding)
     frame.Line(3);
     if (source == Int64(kSourceKeyboard)) {
         frame.Line(5);
-        const Value key = Call(twl_Script___input_keyboard_key, self, other);
+        Value key = Call(twl_Script___input_keyboard_key, self, other);
+        if (key == Real(0)) key = TappedKey(self, other);
         frame.Line(6);
         if (GetGlobal(n___input_any_keyboard_binding_defined) && key >= Real(kFirstBindableKey) &&
             key <= Real(kLastBindableKey) && !Call(twl_Script___input_key_is_ignored, self, other, key) &&
@@ -138,7 +163,8 @@ TWL_SCRIPT(__input_source_scan_for_binding)
         }
     } else if (source == Int64(kSourceMouse)) {
         frame.Line(22);
-        const Value button = Call(twl_Script___input_mouse_button, self, other);
+        Value button = Call(twl_Script___input_mouse_button, self, other);
+        if (button == Real(mb_none)) button = TappedButton(self, other);
         frame.Line(23);
         if (GetGlobal(n___input_mouse_allowed_on_platform) && !GetGlobal(n___input_window_focus_block_mouse) &&
             button != Real(mb_none) && (button != Real(mb_left) || !OsTypeIn(kNoLeftButtonPlatforms)) &&
