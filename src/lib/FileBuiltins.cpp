@@ -308,10 +308,7 @@ TWL_BUILTIN(F_FileTextClose)
 TWL_BUILTIN(F_FileTextReadString)
 {
     LoadSaveFile* file = Reading(args);
-    if (file == nullptr) {
-        RValue_MakeString(result, "");
-        return;
-    }
+    if (file == nullptr) return;
     std::string text;
     while (file->cursor < file->size) {
         const uint8_t c = file->data[file->cursor];
@@ -324,8 +321,10 @@ TWL_BUILTIN(F_FileTextReadString)
 
 TWL_BUILTIN(F_FileTextReadReal)
 {
+    LoadSaveFile* file = Reading(args);
+    if (file == nullptr) return;
     double value = 0;
-    if (LoadSaveFile* file = Reading(args)) LoadSave_ReadReal(file, &value);
+    LoadSave_ReadReal(file, &value);
     RValue_MakeReal(result, value);
 }
 
@@ -333,10 +332,7 @@ TWL_BUILTIN(F_FileTextReadln)
 {
     // Copied by its length: a zero byte in the line ends the text there, as it would a C text.
     LoadSaveFile* file = Reading(args);
-    if (file == nullptr) {
-        RValue_MakeString(result, "");
-        return;
-    }
+    if (file == nullptr) return;
     const char* bytes = nullptr;
     const size_t length = LoadSave_TakeLine(file, &bytes);
     RValue_SetStringBytes(result, bytes, length);
@@ -344,7 +340,8 @@ TWL_BUILTIN(F_FileTextReadln)
 
 TWL_BUILTIN(F_FileTextEof)
 {
-    // A handle with no file is at its end: a quiet reading loop over it stops.
+    // A handle without a file is at its end, not undefined: a quiet "while (!file_text_eof(f))"
+    // over a file that did not open must stop.
     const LoadSaveFile* file = Reading(args);
     RValue_MakeReal(result, file != nullptr ? LoadSave_feof(file) : 1);
 }

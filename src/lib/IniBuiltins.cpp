@@ -18,8 +18,8 @@ namespace {
 std::unique_ptr<IniFile> s_open;
 
 // The open INI, or null after raising: while errors are suppressed (an unhandled-exception
-// handler writing a crash note) the raise returns, and each caller answers as if nothing were
-// stored.
+// handler writing a crash note) the raise returns, and the caller then returns at once with the
+// result as it came (undefined).
 IniFile* Open(const char* message)
 {
     if (!s_open) Error_RaiseMessage(message);
@@ -55,7 +55,8 @@ TWL_BUILTIN(F_IniClose)
 TWL_BUILTIN(F_IniReadString)
 {
     const IniFile* ini = Open(kReadError);
-    const char* value = ini != nullptr ? ini->Read(File_TextArgument(args, 0), File_TextArgument(args, 1)) : nullptr;
+    if (ini == nullptr) return;
+    const char* value = ini->Read(File_TextArgument(args, 0), File_TextArgument(args, 1));
     if (value != nullptr)
         RValue_MakeString(result, value);
     else
@@ -65,7 +66,8 @@ TWL_BUILTIN(F_IniReadString)
 TWL_BUILTIN(F_IniReadReal)
 {
     const IniFile* ini = Open(kReadError);
-    const char* value = ini != nullptr ? ini->Read(File_TextArgument(args, 0), File_TextArgument(args, 1)) : nullptr;
+    if (ini == nullptr) return;
+    const char* value = ini->Read(File_TextArgument(args, 0), File_TextArgument(args, 1));
     RValue_MakeReal(result, value != nullptr ? CNumber_Parse(value, nullptr) : PTGetReal(args, 2));
 }
 
@@ -90,14 +92,15 @@ TWL_BUILTIN(F_IniWriteReal)
 TWL_BUILTIN(F_IniKeyExists)
 {
     const IniFile* ini = Open(kReadError);
-    RValue_MakeReal(result,
-                    ini != nullptr && ini->FindKey(File_TextArgument(args, 0), File_TextArgument(args, 1)) != nullptr);
+    if (ini == nullptr) return;
+    RValue_MakeReal(result, ini->FindKey(File_TextArgument(args, 0), File_TextArgument(args, 1)) != nullptr ? 1 : 0);
 }
 
 TWL_BUILTIN(F_IniSectionExists)
 {
     const IniFile* ini = Open(kReadError);
-    RValue_MakeReal(result, ini != nullptr && ini->FindSection(File_TextArgument(args, 0)) != nullptr);
+    if (ini == nullptr) return;
+    RValue_MakeReal(result, ini->FindSection(File_TextArgument(args, 0)) != nullptr ? 1 : 0);
 }
 
 TWL_BUILTIN(F_IniKeyDelete)

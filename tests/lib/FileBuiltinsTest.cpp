@@ -136,7 +136,8 @@ TEST_F(FileBuiltins, TheThirtySecondOpenOfAKindRaises)
 }
 
 // While errors are suppressed the raise returns: a built-in on a handle without a file then
-// answers at once (a quiet reading loop ends at once) and touches no slot.
+// returns at once with the result it holds (eof and eoln 1, so that a quiet reading loop over a
+// file that did not open ends) and touches no slot.
 TEST_F(FileBuiltins, AQuietCallOnAHandleWithoutAFileAnswersItsDefault)
 {
     const double writeOnly = Real("file_bin_open", {S("only.bin"), R(1)});
@@ -161,9 +162,9 @@ TEST_F(FileBuiltins, AQuietCallOnAHandleWithoutAFileAnswersItsDefault)
         {"file_bin_write_byte", {R(32), R(1)}, kNotOpened, V()},
         {"file_text_close", {R(0)}, "Trying to close text file that has not been opened.", V()},
         {"file_text_close", {R(32)}, "Trying to close text file that has not been opened.", V()},
-        {"file_text_read_string", {R(5)}, kNotReading, S("")},
-        {"file_text_read_real", {R(5)}, kNotReading, R(0)},
-        {"file_text_readln", {R(-3)}, kNotReading, S("")},
+        {"file_text_read_string", {R(5)}, kNotReading, V()},
+        {"file_text_read_real", {R(5)}, kNotReading, V()},
+        {"file_text_readln", {R(-3)}, kNotReading, V()},
         {"file_text_eof", {R(5)}, kNotReading, R(1)},
         {"file_text_eoln", {R(5)}, kNotReading, R(1)},
         {"file_text_write_string", {R(5), S("x")}, kNotWriting, V()},

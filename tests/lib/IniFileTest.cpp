@@ -198,8 +198,8 @@ TEST_F(IniBuiltins, WithoutAnOpenFileTheyRaise)
 }
 
 // While errors are suppressed (an unhandled-exception handler writing a crash note) the raise
-// returns: each built-in then answers as if nothing were stored and touches no file.
-TEST_F(IniBuiltins, WithoutAnOpenFileAQuietCallAnswersAsForAnEmptyFile)
+// returns: each built-in then returns at once with its result undefined and touches no file.
+TEST_F(IniBuiltins, WithoutAnOpenFileAQuietCallReturnsAtOnce)
 {
     struct Case {
         const char* name;
@@ -211,11 +211,10 @@ TEST_F(IniBuiltins, WithoutAnOpenFileAQuietCallAnswersAsForAnEmptyFile)
     const char* const kWrite = "Trying to write to undefined INI file";
     const char* const kChange = "Trying to change undefined INI file";
     const Case cases[] = {
-        {"ini_read_string", {S("s"), S("k"), S("fallback")}, kRead, S("fallback")},
-        {"ini_read_string", {S("s"), S("k"), R(2.5)}, kRead, S("2.50")},
-        {"ini_read_real", {S("s"), S("k"), R(7)}, kRead, R(7)},
-        {"ini_key_exists", {S("s"), S("k")}, kRead, R(0)},
-        {"ini_section_exists", {S("s")}, kRead, R(0)},
+        {"ini_read_string", {S("s"), S("k"), S("fallback")}, kRead, V()},
+        {"ini_read_real", {S("s"), S("k"), R(7)}, kRead, V()},
+        {"ini_key_exists", {S("s"), S("k")}, kRead, V()},
+        {"ini_section_exists", {S("s")}, kRead, V()},
         {"ini_write_string", {S("crash"), S("message"), S("boom")}, kWrite, V()},
         {"ini_write_real", {S("crash"), S("count"), R(1)}, kWrite, V()},
         {"ini_key_delete", {S("s"), S("k")}, kChange, V()},
