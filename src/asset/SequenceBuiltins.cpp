@@ -54,7 +54,7 @@ void RealArray(RValue* result, const std::vector<double>& values)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
     RValue_MakeArray(result, array);
-    Array_Grow(array, int64_t(values.size()));
+    if (!Array_Grow(array, int64_t(values.size()))) return; // raised: the array stays empty
     for (size_t i = 0; i < values.size(); ++i) array->m_items[i].SetReal(values[i]);
 }
 

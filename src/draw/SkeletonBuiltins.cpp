@@ -54,9 +54,12 @@ const char* NameOrNull(int argc, RValue* args, int i)
     return PTGetString(args, i);
 }
 
-void CheckList(int32_t list)
+// False after raising that the list does not exist.
+bool CheckList(int32_t list)
 {
-    if (GetDsList(list) == nullptr) PTError("Data structure with index does not exist.");
+    if (GetDsList(list) != nullptr) return true;
+    PTError("Data structure with index does not exist.");
+    return false;
 }
 
 TWL_BUILTIN(F_SkeletonAnimationSet)
@@ -345,7 +348,7 @@ TWL_BUILTIN(F_SkeletonSlotDataInstance)
     CSkeletonInstance* s = Self(self);
     if (s == nullptr) return;
     const int32_t list = PTGetInt32(args, 0);
-    CheckList(list);
+    if (!CheckList(list)) return;
     s->GetSlotData(list);
     Real(result, 1);
 }
@@ -385,7 +388,7 @@ TWL_BUILTIN(F_SkeletonFindSlot)
     CSkeletonInstance* s = Self(self);
     if (s == nullptr) return;
     const int32_t list = PTGetInt32(args, 2);
-    CheckList(list);
+    if (!CheckList(list)) return;
     CInstance* instance = Instance_Of(self);
     const CSkeletonSprite* sprite = SkeletonSprite(instance->m_spriteIndex);
     if (sprite == nullptr) return;
@@ -404,7 +407,7 @@ void SpriteList(RValue* result, RValue* args, const char* name, bool returnsOne)
         return;
     }
     const int32_t list = PTGetInt32(args, 1);
-    CheckList(list);
+    if (!CheckList(list)) return;
     (sprite->*List)(list);
     if (returnsOne) Real(result, 1);
 }

@@ -36,8 +36,8 @@ CCamera* Prepare(RValue* result, int argc, const RValue* args, int expected)
 void ArrayOfMatrix(RValue* result, const Matrix& m)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
-    Array_Grow(array, kMatrixEntries);
-    for (int32_t i = 0; i < kMatrixEntries; ++i) RValue_MakeReal(Array_Element(array, i), m.m[i]);
+    if (Array_Grow(array, kMatrixEntries))
+        for (int32_t i = 0; i < kMatrixEntries; ++i) RValue_MakeReal(Array_Element(array, i), m.m[i]);
     RValue_MakeArray(result, array);
 }
 

@@ -78,8 +78,9 @@ CLayer* Resolve(RValue* result, double fallback, int argc, const RValue* args, i
 void ArrayOfIds(RValue* result, const std::vector<int32_t>& ids)
 {
     RefDynamicArrayOfRValue* array = Array_Create();
-    Array_Grow(array, int64_t(ids.size()));
-    for (size_t i = 0; i < ids.size(); ++i) RValue_MakeReal(Array_Element(array, int32_t(i)), ids[i]);
+    // A growth that raised leaves the array empty.
+    if (Array_Grow(array, int64_t(ids.size())))
+        for (size_t i = 0; i < ids.size(); ++i) RValue_MakeReal(Array_Element(array, int32_t(i)), ids[i]);
     RValue_MakeArray(result, array);
 }
 

@@ -215,8 +215,8 @@ TWL_BUILTIN(F_TileGetRegion)
     if (tile == nullptr) return;
     const int32_t values[4] = {tile->left, tile->top, tile->width, tile->height};
     RefDynamicArrayOfRValue* array = Array_Create();
-    Array_Grow(array, 4);
-    for (int32_t i = 0; i < 4; ++i) RValue_MakeReal(Array_Element(array, i), values[i]);
+    if (Array_Grow(array, 4))
+        for (int32_t i = 0; i < 4; ++i) RValue_MakeReal(Array_Element(array, i), values[i]);
     RValue_MakeArray(result, array);
 }
 

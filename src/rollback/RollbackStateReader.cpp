@@ -120,19 +120,17 @@ bool IsLoneArray(const RefDynamicArrayOfRValue* array)
 }
 
 // The array's length set to length: the elements past it let go (and the block with them when none
-// is left), or zeros added.
-void SetLength(RefDynamicArrayOfRValue* array, int32_t length)
+// is left), or zeros added. False when the growth raised (and returned, errors suppressed).
+bool SetLength(RefDynamicArrayOfRValue* array, int32_t length)
 {
-    if (length >= array->m_length) {
-        Array_Grow(array, length);
-        return;
-    }
+    if (length >= array->m_length) return Array_Grow(array, length);
     for (int32_t i = length; i < array->m_length; ++i) RValue_Free(&array->m_items[i]);
     array->m_length = length;
     if (length == 0) {
         MemoryManager::Free(array->m_items);
         array->m_items = nullptr;
     }
+    return true;
 }
 
 } // namespace
@@ -402,7 +400,7 @@ bool RollbackStateReader::ReadValue(Buffer_Standard& buffer, PTObjectBase* self,
         if (!array || !Fits(buffer, length, kMinValue)) return false;
         // A taken-over array's elements are read over its old ones, which they may take over in
         // turn; a new one's are zeros.
-        SetLength(array, length);
+        if (!SetLength(array, length)) return false;
         for (int32_t i = 0; i < length; ++i) {
             if (ReadNumber(buffer, &array->m_items[i], depth + 1)) continue;
             RValue element = array->m_items[i];

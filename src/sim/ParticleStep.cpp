@@ -101,7 +101,11 @@ bool Live(ParticleSystem& s, int32_t index, int32_t i, TypeCache& types)
         return false;
     }
     if (type == nullptr || type->stepNumber == 0) return true;
-    if (type->stepType == typeId) Error_RaiseMessage("Error: a particle cannot spawn another of the same type");
+    if (type->stepType == typeId) {
+        // Spawned particles live through the same pass: spawning its own kind would never end.
+        Error_RaiseMessage("Error: a particle cannot spawn another of the same type");
+        return true;
+    }
     Spawn(index, x, y, type->stepType, type->stepNumber);
     return true;
 }

@@ -190,7 +190,10 @@ int32_t GifRecorder_AddFrame(int32_t index, const uint8_t* rgba, int32_t imageWi
     const int64_t height = gif->SHeight;
     const int64_t pixels = width * height;
     if (pixels > kMaxFramePixels) return -1;
-    if (factor != 0 && pixels < NeuQuant::kMinimumPixels) PTError("Gif too small");
+    if (factor != 0 && pixels < NeuQuant::kMinimumPixels) {
+        PTError("Gif too small");
+        return -1;
+    }
 
     FrameParts frame;
     try {

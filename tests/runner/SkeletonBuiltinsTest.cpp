@@ -175,6 +175,35 @@ TEST_F(SkeletonBuiltins, RefusalsNameWhatWasWrong)
         EXPECT_EQ(Ask(c.name, c.args, walker).rfind(c.begins, 0), 0u) << c.name << ": " << Ask(c.name, c.args, walker);
 }
 
+// A list that does not exist is raised; while errors are suppressed the raise returns and the
+// built-in ends at once with its preset, never answering as if the list had been filled.
+TEST_F(SkeletonBuiltins, AMissingListIsRaisedAndAQuietCallKeepsThePreset)
+{
+    CInstance* walker = Place(AddSkeleton(kWalker, SpriteBox{0, 0, 19, 19}, 10));
+    const double sprite = walker->m_spriteIndex;
+    const double missing = 77;
+    const std::string minusOne = DescribeValue(V::Real(-1).get());
+    const std::string undefined = DescribeValue(V::Undefined().get());
+    const struct {
+        const char* name;
+        std::vector<V> args;
+        std::string quiet;
+    } cases[] = {
+        {"skeleton_slot_data_instance", {V::Real(missing)}, minusOne},
+        {"skeleton_slot_data", {V::Real(sprite), V::Real(missing)}, minusOne},
+        {"skeleton_animation_list", {V::Real(sprite), V::Real(missing)}, minusOne},
+        {"skeleton_bone_list", {V::Real(sprite), V::Real(missing)}, minusOne},
+        {"skeleton_find_slot", {V::Real(0), V::Real(0), V::Real(missing)}, undefined},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Ask(c.name, c.args, walker), "error: Data structure with index does not exist.");
+        ErrorSuppressionScope quiet;
+        EXPECT_EQ(Ask(c.name, c.args, walker), c.quiet);
+        EXPECT_TRUE(quiet.Seen());
+    }
+}
+
 TEST_F(SkeletonBuiltins, DrawingAnotherInstancesSkeletonReportsWhatIsMissing)
 {
     CInstance* walker = Place(AddSkeleton(kWalker, SpriteBox{0, 0, 19, 19}, 10));

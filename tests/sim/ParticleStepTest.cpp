@@ -185,6 +185,23 @@ TEST_F(ParticleStepTest, ATypeThatStepsItselfRaisesAnError)
     EXPECT_THROW(ParticleSystem_Update(system), RuntimeError);
 }
 
+// While errors are suppressed the raise returns: the particle lives on and spawns nothing, where
+// its own kind would have spawned again through the same pass.
+TEST_F(ParticleStepTest, AQuietStepOfATypeThatStepsItselfSpawnsNothing)
+{
+    const int32_t type = Type(10);
+    ParticleType_SetStep(type, 3, type);
+    ParticleSystem_CreateParticles(system, 0, 0, type, 1);
+    ErrorSuppressionScope quiet;
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        ParticleSystem_Update(system);
+        ASSERT_EQ(Count(), 1);
+        EXPECT_EQ(At(0).age, step);
+    }
+    EXPECT_TRUE(quiet.Seen());
+}
+
 TEST_F(ParticleStepTest, ASystemHoldsAtMostTheLimitAndSaysSoOncePerStep)
 {
     struct Case {

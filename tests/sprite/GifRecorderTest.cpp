@@ -198,6 +198,12 @@ TEST_F(GifRecorder, QuantisedFramesStayCloseToTheirPictures)
     const int32_t gif = GifRecorder_Open(20, 20, nullptr);
     const Bytes small = Picture(20, 20, [](int, int) { return std::array<uint8_t, 3>{1, 2, 3}; });
     EXPECT_EQ(RaisedText([&] { GifRecorder_AddFrame(gif, small.data(), 20, 20, 0, 0, 0, 10); }), "Gif too small");
+    {
+        // A quiet raise returns: the frame is refused before the quantiser walks past its pixels.
+        ErrorSuppressionScope quiet;
+        EXPECT_EQ(GifRecorder_AddFrame(gif, small.data(), 20, 20, 0, 0, 0, 10), -1);
+        EXPECT_TRUE(quiet.Seen());
+    }
     const int32_t accepted = GifRecorder_Open(23, 22, nullptr);
     const Bytes fits = Picture(23, 22, [](int x, int y) {
         return std::array<uint8_t, 3>{uint8_t(x * 10), uint8_t(y * 10), 90};
