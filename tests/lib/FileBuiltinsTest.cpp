@@ -196,10 +196,8 @@ TEST_F(FileBuiltins, AQuietOpenWithEverySlotTakenGivesMinusOne)
         EXPECT_EQ(Real("file_text_open_read", {S("data.txt")}), slot);
     }
     const std::vector<std::pair<const char*, std::vector<V>>> opens = {
-        {"file_bin_open", {S("data.txt"), R(0)}},
-        {"file_text_open_read", {S("data.txt")}},
-        {"file_text_open_write", {S("new.txt")}},
-        {"file_text_open_append", {S("new.txt")}},
+        {"file_bin_open", {S("data.txt"), R(0)}},    {"file_text_open_read", {S("data.txt")}},
+        {"file_text_open_write", {S("new.txt")}},    {"file_text_open_append", {S("new.txt")}},
         {"file_text_open_from_string", {S("text")}},
     };
     for (const auto& [name, arguments] : opens) {
