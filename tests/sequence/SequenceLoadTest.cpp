@@ -452,6 +452,54 @@ TEST_F(SequenceLoad, KeyframesOutOfOrderTakeTheirPlaceAndASecondAtAFrameIsDroppe
     }
 }
 
+// Real and colour keyframes of one plain key each are read in one pass and, in frame order, taken
+// by the store as they stand. A list in order but for a frame met twice is not in order: the store
+// keeps the first keyframe at that frame and drops the second.
+TEST_F(SequenceLoad, APlainKeyListWithAFrameTwiceKeepsTheFirst)
+{
+    const struct {
+        const char* model;
+        std::vector<float> frames; // the file's order; keyframe i holds the value i
+        std::vector<float> kept;
+        std::vector<uint32_t> values;
+    } cases[] = {
+        {"RealTrack", {0, 5, 5, 10}, {0, 5, 10}, {0, 1, 3}},
+        {"RealTrack", {0, 5, 10, 10}, {0, 5, 10}, {0, 1, 2}},
+        {"RealTrack", {3, 3, 3}, {3}, {0}},
+        {"ColourTrack", {0, 5, 5, 10}, {0, 5, 10}, {0, 1, 3}},
+    };
+    for (const auto& c : cases) {
+        const bool real = std::strcmp(c.model, "RealTrack") == 0;
+        SCOPED_TRACE(std::string(c.model) + " at " + ::testing::PrintToString(c.frames));
+        PackSequence s;
+        s.length = 30;
+        std::vector<PackSequenceKeyframe> keyframes;
+        for (size_t i = 0; i < c.frames.size(); ++i) {
+            PackSequenceKey key = Key(0, -1);
+            key.value = float(i);
+            key.word = uint32_t(i);
+            keyframes.push_back(Keyframe(c.frames[i], 1, {key}));
+        }
+        s.tracks = {Track(c.model, "t", keyframes)};
+        PackedImage image = Pack({s});
+        DataReader chunk = image.Chunk("SEQN");
+        ASSERT_TRUE(Sequence_LoadChunk(chunk)) << chunk.Error();
+        CKeyframeStore* store = Sequence_Get(0)->m_firstTrack->GetKeyframeStore();
+        EXPECT_TRUE(store->Pooled()); // read as a plain list
+        std::vector<float> frames;
+        std::vector<uint32_t> values;
+        for (const CKeyframe* keyframe : store->Keyframes()) {
+            frames.push_back(keyframe->m_frame);
+            const CTrackKeyBase* key = keyframe->FirstKey();
+            values.push_back(real ? uint32_t(static_cast<const CRealTrackKey*>(key)->m_value)
+                                  : static_cast<const CColorTrackKey*>(key)->m_colour);
+        }
+        EXPECT_EQ(frames, c.kept);
+        EXPECT_EQ(values, c.values);
+        Sequence_Shutdown();
+    }
+}
+
 TEST_F(SequenceLoad, AnEmptyEntryGivesASequenceWithItsDefaults)
 {
     DataFileWriter file;

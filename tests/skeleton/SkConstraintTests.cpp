@@ -120,6 +120,45 @@ TEST(SkConstraints, TransformOffsetsTurnWithTheTargetsReflection)
     SkBone_SetYDown(false);
 }
 
+TEST(SkConstraints, TransformTranslateMixesMoveEachAxisAlone)
+{
+    // b sits at (5, 2) on p, a quarter turn, so at (-2, 5) in the world; the target t stands at
+    // (10, 4), and so under root its local values are the same. Only the translate mixes are on.
+    const struct {
+        const char* form;
+        bool local, relative;
+        float mixX, mixY;
+        float x, y;
+    } rows[] = {
+        {"world", false, false, 1, 0, 10, 5},
+        {"world", false, false, 0, 1, -2, 4},
+        {"world relative", false, true, 1, 0, 8, 5},
+        {"world relative", false, true, 0, 1, -2, 9},
+        // Local x and y are along p's turned axes: x up the world's y, y back along its x.
+        {"local", true, false, 1, 0, -2, 10},
+        {"local", true, false, 0, 1, -4, 5},
+        {"local relative", true, true, 1, 0, -2, 15},
+        {"local relative", true, true, 0, 1, -6, 5},
+    };
+    SkBone_SetYDown(false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.form) + " with mixX " + std::to_string(row.mixX) + ", mixY " +
+                     std::to_string(row.mixY));
+        auto data = Read(std::string(R"({"bones":[{"name":"root"},{"name":"p","parent":"root","rotation":90},
+            {"name":"b","parent":"p","x":5,"y":2},{"name":"t","parent":"root","x":10,"y":4}],
+            "transform":[{"name":"c","bones":["b"],"target":"t",)") +
+                         (row.local ? R"("local":true,)" : "") + (row.relative ? R"("relative":true,)" : "") +
+                         R"("mixRotate":0,"mixScaleX":0,"mixShearY":0,"mixX":)" + std::to_string(row.mixX) +
+                         R"(,"mixY":)" + std::to_string(row.mixY) + "}]}");
+        ASSERT_NE(data, nullptr);
+        SkSkeleton skeleton(data.get());
+        skeleton.UpdateWorldTransform();
+        const SkBone& b = skeleton.bones[2];
+        EXPECT_NEAR(b.worldX, row.x, 1e-4);
+        EXPECT_NEAR(b.worldY, row.y, 1e-4);
+    }
+}
+
 TEST(SkConstraints, AppliedValuesReadBackFromTheWorldInEveryTransformMode)
 {
     const char* const modes[] = {"normal", "onlyTranslation", "noRotationOrReflection", "noScale",
@@ -274,6 +313,37 @@ TEST(SkConstraints, PathPositionAndSpacingModes)
         SkSkeleton skeleton(data.get());
         skeleton.UpdateWorldTransform();
         ExpectBones(skeleton, row);
+    }
+}
+
+TEST(SkConstraints, PathSpacingScalesWithTheBones)
+{
+    // The chain of length 5 on the straight path, b1 (and so the bones below it) scaled along x,
+    // the skeleton scaled too: a gap is the bone's world length plus the spacing scaled as the
+    // bone is (length), or the spacing scaled so (fixed).
+    const struct {
+        const char* name;
+        std::string constraint;
+        float boneScale, skeletonScale, x[3];
+    } rows[] = {
+        {"length, bone scale 2", R"("spacing":1)", 2, 1, {0, 12, 24}},
+        {"length, skeleton scale 2", R"("spacing":1)", 1, 2, {0, 12, 24}},
+        {"length, both", R"("spacing":1)", 2, 1.5f, {0, 18, 36}},
+        {"fixed, bone scale 2", R"("spacingMode":"fixed","spacing":2)", 2, 1, {0, 4, 8}},
+        {"fixed, skeleton scale 2", R"("spacingMode":"fixed","spacing":2)", 1, 2, {0, 4, 8}},
+        {"fixed, both", R"("spacingMode":"fixed","spacing":2)", 2, 1.5f, {0, 6, 12}},
+    };
+    SkBone_SetYDown(false);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        auto data = Read(PathSkeleton(row.constraint));
+        ASSERT_NE(data, nullptr);
+        data->bones[1].scaleX = row.boneScale;
+        SkSkeleton skeleton(data.get());
+        skeleton.scaleX = skeleton.scaleY = row.skeletonScale;
+        skeleton.UpdateWorldTransform();
+        const float scale = row.boneScale * row.skeletonScale;
+        ExpectBones(skeleton, {"", "", {row.x[0], row.x[1], row.x[2]}, {0, 0, 0}, {0, 0, 0}, {scale, scale, scale}});
     }
 }
 
