@@ -130,7 +130,7 @@ TEST(Assembler, APushOfALabelIsItsPosition)
     EXPECT_EQ(Words(entries[0].code), (std::vector<uint32_t>{0xC0020000, 16, 0xC0020000, 0, 0x9D020000}));
     entries.clear();
     EXPECT_FALSE(Assembler_Assemble(".code e\n    push.i @nowhere\n", "t.code", &entries, &error));
-    EXPECT_NE(error.find("no label nowhere"), std::string::npos) << error;
+    EXPECT_NE(error.find("no label \"nowhere\""), std::string::npos) << error;
 }
 
 // push.i of a function's name is its id as a 4-byte constant, bound through FUNC as a call's
@@ -207,8 +207,8 @@ TEST(Assembler, AMalformedListingNamesItsLineAndGivesNothing)
     };
     const Case cases[] = {
         {"push.i 1\n", "t.code:1: an instruction before the first .code"},
-        {".code e\n    jump @x\n", "t.code:2: unknown instruction jump"},
-        {".code e\n    b @nowhere\n", "t.code:2: no label nowhere in e"},
+        {".code e\n    jump @x\n", "t.code:2: unknown instruction \"jump\""},
+        {".code e\n    b @nowhere\n", "t.code:2: no label \"nowhere\" in the entry e"},
         {".code e\na:\na:\n    exit.i\n", "t.code:3: the label a is defined twice"},
         {".code e\n    push.s hello\n", "t.code:2: push.s takes a \"text\" or #entry"},
         {".code e\n    push.s \"open\n", "t.code:2: a text without its closing quote"},

@@ -59,9 +59,11 @@ TEST(PackExtensions, GameJsonDescribesPackagesWithKindsByNameOrNumber)
          "extensions[0].files[0].functions[0].id: is required"},
         {R"({"name": "g", "extensions": [{"name": "x", "files": [{"name": "a.so", "functions":
             [{"name": "f", "id": 1, "returnKind": "text"}]}]}]})",
-         "extensions[0].files[0].functions[0].returnKind: must be a number or one of \"string\", \"real\""},
+         "extensions[0].files[0].functions[0].returnKind: must be a number or one of \"string\", \"real\", not "
+         "\"text\""},
         {R"({"name": "g", "extensions": [{"name": "x", "options": [{"name": "o", "kind": "yes"}]}]})",
-         "extensions[0].options[0].kind: must be a number or one of \"bool\", \"number\", \"string\""},
+         "extensions[0].options[0].kind: must be a number or one of \"bool\", \"number\", \"string\", not "
+         "\"yes\""},
         {R"({"name": "g", "extensions": [{"name": "x", "flies": []}]})",
          "extensions[0].flies: is not a key of the description"},
     };

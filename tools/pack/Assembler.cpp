@@ -212,7 +212,7 @@ private:
             else if (key == "flags")
                 flags = uint32_t(value);
             else
-                return Fail("unknown .code field " + key);
+                return Fail("unknown .code field \"" + key + "\"");
         }
         entry.arguments = uint16_t(entry.arguments | flags << 13);
         m_entries.push_back(std::move(entry));
@@ -450,7 +450,7 @@ private:
             Emit(Word(VM_BYTE_BREAK, type, 0, int32_t(number)));
             return true;
         }
-        return Fail("unknown instruction " + words[0]);
+        return Fail("unknown instruction \"" + words[0] + "\"");
     }
 
     bool Push(int type, const std::string& text)
@@ -548,7 +548,7 @@ private:
             const auto label = m_labels.find(fixup.label);
             if (label == m_labels.end()) {
                 m_line = fixup.line;
-                return Fail("no label " + fixup.label + " in " + Current().name);
+                return Fail("no label \"" + fixup.label + "\" in the entry " + Current().name);
             }
             std::vector<uint8_t>& code = Current().code;
             if (fixup.position) {

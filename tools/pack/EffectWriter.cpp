@@ -32,7 +32,7 @@ bool Pack_ReadEffectFiles(const std::string& folder, std::vector<PackEffect>* ef
         const std::string where = "effects[" + std::to_string(i) + "] (" + effect.name + ")";
         std::ifstream file(folder + "/" + effect.file, std::ios::binary);
         if (!file) {
-            *error = where + ": cannot read " + effect.file;
+            *error = where + ": cannot read \"" + effect.file + "\"";
             return false;
         }
         std::ostringstream text;
@@ -40,13 +40,14 @@ bool Pack_ReadEffectFiles(const std::string& folder, std::vector<PackEffect>* ef
         effect.description = text.str();
         const nlohmann::json parsed = nlohmann::json::parse(effect.description, nullptr, false);
         if (parsed.is_discarded()) {
-            *error = where + ": " + effect.file + " is not JSON";
+            *error = where + ": \"" + effect.file + "\" is not JSON";
             return false;
         }
         if (!parsed.is_object() || parsed.value("type", std::string()) != "filter") continue;
         const std::string shader = parsed.value("name", effect.name) + "_shader";
         if (!HasShader(shaders, shader))
-            std::cerr << "warning: " << where << ": the filter's shader " << shader << " is not among the shaders\n";
+            std::cerr << "warning: " << where << ": the filter's shader \"" << shader
+                      << "\" is not among the shaders\n";
     }
     return true;
 }

@@ -90,6 +90,13 @@ bool Fail(std::string* error, const std::string& text)
     return false;
 }
 
+// A fault of one file's library, under the key that names it.
+bool FailAt(std::string* error, const std::string& where, const std::string& text)
+{
+    *error = where + ": " + text;
+    return false;
+}
+
 bool CopyOne(const fs::path& from, const fs::path& to, std::string* error)
 {
     std::error_code failure;
@@ -119,11 +126,11 @@ bool CopyFromFolder(const fs::path& folder, const std::vector<std::string>& name
 }
 
 bool CopyLibrary(const std::string& folder, const std::string& librariesFolder, const std::string& library,
-                 const std::string& outputFolder, std::string* error)
+                 const std::string& outputFolder, const std::string& where, std::string* error)
 {
     const fs::path name = fs::path(library).lexically_normal();
     if (library.empty() || name.is_absolute() || *name.begin() == ".." || name.filename().empty())
-        return Fail(error, "\"" + library + "\" must name a file inside the game folder");
+        return FailAt(error, where, "\"" + library + "\" must name a file inside the game folder");
     std::vector<std::string> names = {name.string()};
     for (const std::string& variant : Extension_LibraryNameVariants(name.string())) names.push_back(variant);
     // The libraries folder first, where a build leaves the libraries it made; the game folder after.
@@ -136,7 +143,11 @@ bool CopyLibrary(const std::string& folder, const std::string& librariesFolder, 
         if (copied) return true;
     }
     std::string searched = librariesFolder.empty() ? folder : librariesFolder + " or " + folder;
-    return Fail(error, "the library \"" + library + "\" is not in " + searched + " under any of its names");
+    std::string variants;
+    for (size_t i = 1; i < names.size(); ++i) variants += (variants.empty() ? "" : ", ") + ("\"" + names[i] + "\"");
+    return FailAt(error, where,
+                  "the library \"" + library + "\" is not in " + searched + " under any of its names" +
+                      (variants.empty() ? "" : " (" + variants + ")"));
 }
 
 } // namespace
@@ -154,10 +165,14 @@ bool Pack_CopyExtensionLibraries(const std::string& folder, const std::vector<Pa
                                  const std::string& outputFolder, std::string* error,
                                  const std::string& librariesFolder)
 {
-    for (const PackExtension& extension : extensions)
-        for (const PackExtensionFile& file : extension.files)
-            if (!Extension_IsScriptFileName(file.name) &&
-                !CopyLibrary(folder, librariesFolder, file.name, outputFolder, error))
+    for (size_t e = 0; e < extensions.size(); ++e)
+        for (size_t f = 0; f < extensions[e].files.size(); ++f) {
+            const std::string& name = extensions[e].files[f].name;
+            const std::string where = "extensions[" + std::to_string(e) + "].files[" + std::to_string(f) +
+                                      "].name (the extension \"" + extensions[e].name + "\")";
+            if (!Extension_IsScriptFileName(name) &&
+                !CopyLibrary(folder, librariesFolder, name, outputFolder, where, error))
                 return false;
+        }
     return true;
 }

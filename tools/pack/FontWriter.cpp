@@ -77,7 +77,7 @@ bool Pack_ReadFonts(const std::string& folder, std::vector<PackFont>* fonts, Pac
                                       : font.italic            ? " in italic"
                                                                : "";
             *error = where + (path.empty() ? "no installed font of the family \"" + font.family + "\"" + style
-                                           : "cannot read " + path);
+                                           : "cannot read \"" + path + "\"");
             return false;
         }
         // Whatever the baker or the face raises is reported here, with the file.

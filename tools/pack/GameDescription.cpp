@@ -31,6 +31,20 @@ struct DescriptionError : std::runtime_error {
     throw DescriptionError(where + ": " + what);
 }
 
+std::string Quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// The value given and the range it must lie in, so that a reference by number (a parent, an
+// object index) reads as what was asked for and what exists.
+template <class Number, class Low, class High>
+[[noreturn]] void OutOfRange(const std::string& where, Number number, Low low, High high)
+{
+    Fail(where,
+         std::to_string(number) + " is out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+}
+
 void CheckKeys(const json& object, const std::string& where, std::initializer_list<const char*> allowed)
 {
     if (!object.is_object()) Fail(where, "must be an object");
@@ -52,12 +66,12 @@ uint64_t Whole(const json& value, const std::string& where, int64_t low, uint64_
 {
     if (value.is_number_unsigned()) {
         const uint64_t number = value.get<uint64_t>();
-        if (number > high || (low > 0 && number < uint64_t(low))) Fail(where, "is out of range");
+        if (number > high || (low > 0 && number < uint64_t(low))) OutOfRange(where, number, low, high);
         return number;
     }
     if (!value.is_number_integer()) Fail(where, "must be a whole number");
     const int64_t number = value.get<int64_t>();
-    if (number < low || (number >= 0 && uint64_t(number) > high)) Fail(where, "is out of range");
+    if (number < low || (number >= 0 && uint64_t(number) > high)) OutOfRange(where, number, low, high);
     return uint64_t(number);
 }
 
@@ -87,9 +101,10 @@ std::vector<std::string> Texts(const json& value, const std::string& where)
 int32_t Int(const json& value, const std::string& where, int64_t low, int64_t high)
 {
     if (!value.is_number_integer()) Fail(where, "must be a whole number");
-    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX)) Fail(where, "is out of range");
+    if (value.is_number_unsigned() && value.get<uint64_t>() > uint64_t(INT64_MAX))
+        OutOfRange(where, value.get<uint64_t>(), low, high);
     const int64_t number = value.get<int64_t>();
-    if (number < low || number > high) Fail(where, "is out of range");
+    if (number < low || number > high) OutOfRange(where, number, low, high);
     return int32_t(number);
 }
 
@@ -177,6 +192,24 @@ void IndexOrName(const json& object, const char* key, const std::string& where, 
         FieldReader<Record>{object, where, record}.Int(key, field, -1);
 }
 
+// An object that uses physics gets its instances' bodies from its shape's points: without them the
+// runner makes no body, and the game's first phy_ variable then reports that physics were never
+// enabled for the object, far from the cause.
+void CheckPhysicsShape(const PackObject& object, const std::string& where)
+{
+    if (!object.present || !object.usesPhysics) return;
+    const std::string named = object.name.empty() ? "the object" : "the object " + Quoted(object.name);
+    if (object.points.empty())
+        Fail(where + ".points",
+             "is required: " + named +
+                 " uses physics (\"usesPhysics\": true), and without its shape's points its "
+                 "instances get no body; give a circle's (\"shape\": 0) centre and a point whose x "
+                 "is its radius, or a box's or polygon's (\"shape\": 1 or 2) three to eight corners");
+    if (object.shape == 0 && object.points.size() < 2)
+        Fail(where + ".points", named + " is a circle (\"shape\": 0), whose points are its centre and a point whose x "
+                                        "is its radius: it gives 1 point");
+}
+
 void ReadObject(const json& object, const std::string& where, size_t index, size_t objectCount, PackGame& game)
 {
     CheckKeys(object, where, {"present",  "name",       "sprite",      "visible", "managed",       "solid",
@@ -215,6 +248,7 @@ void ReadObject(const json& object, const std::string& where, size_t index, size
             record.points.emplace_back(Real(point[0], at + "[0]"), Real(point[1], at + "[1]"));
         });
     });
+    CheckPhysicsShape(record, where);
     IfPresent(object, "events", [&](const json& events) {
         ForEachItem(events, where + ".events", SIZE_MAX, [&](const json& event, const std::string& at, size_t i) {
             CheckKeys(event, at, {"type", "subtype", "object", "code"});
@@ -346,7 +380,7 @@ void ReadEffect(const json& object, const std::string& where, PackLayer& layer)
                 if (type == "real") param.type = 0;
                 else if (type == "colour") param.type = 1;
                 else if (type == "text") param.type = 2;
-                else Fail(at + ".type", "must be \"real\", \"colour\" or \"text\"");
+                else Fail(at + ".type", Quoted(type) + " is none of \"real\", \"colour\" and \"text\"");
             });
             IfPresent(item, "name", [&](const json& v) { param.name = Text(v, at + ".name"); });
             IfPresent(item, "value", [&](const json& v) { param.value = Text(v, at + ".value"); });
@@ -357,6 +391,29 @@ void ReadEffect(const json& object, const std::string& where, PackLayer& layer)
         for (size_t j = i + 2; j < layer.params.size(); ++j)
             if (layer.params[j].name == layer.params[i].name && layer.params[j - 1].name != layer.params[i].name)
                 Fail(where + ".params", "parameters of the name \"" + layer.params[i].name + "\" are not adjacent");
+}
+
+// game.json's layer types, by the type the packer keeps.
+struct LayerTypeName {
+    const char* name;
+    int32_t type;
+};
+constexpr LayerTypeName kLayerTypes[] = {
+    {"background", PACK_LAYER_BACKGROUND}, {"instances", PACK_LAYER_INSTANCES}, {"assets", PACK_LAYER_ASSETS},
+    {"tilemap", PACK_LAYER_TILEMAP},       {"none", PACK_LAYER_NONE},           {"effect", PACK_LAYER_EFFECT}};
+
+std::string LayerTypeList()
+{
+    std::string list;
+    for (const LayerTypeName& entry : kLayerTypes) list += (list.empty() ? "" : ", ") + Quoted(entry.name);
+    return list;
+}
+
+std::string LayerTypeText(int32_t type)
+{
+    for (const LayerTypeName& entry : kLayerTypes)
+        if (entry.type == type) return entry.name;
+    return std::to_string(type);
 }
 
 void ReadLayer(const json& object, const std::string& where, PackLayer& layer, PackGame& game)
@@ -372,16 +429,10 @@ void ReadLayer(const json& object, const std::string& where, PackLayer& layer, P
     read.Int("id", &PackLayer::id, 0);
     IfPresent(object, "type", [&](const json& v) {
         const std::string type = Text(v, where + ".type");
-        const struct {
-            const char* name;
-            int32_t type;
-        } kTypes[] = {{"background", PACK_LAYER_BACKGROUND}, {"instances", PACK_LAYER_INSTANCES},
-                      {"assets", PACK_LAYER_ASSETS},         {"tilemap", PACK_LAYER_TILEMAP},
-                      {"none", PACK_LAYER_NONE},             {"effect", PACK_LAYER_EFFECT}};
         bool known = false;
-        for (const auto& entry : kTypes)
+        for (const LayerTypeName& entry : kLayerTypes)
             if (type == entry.name) known = true, layer.type = entry.type;
-        if (!known) Fail(where + ".type", "is not a layer type");
+        if (!known) Fail(where + ".type", Quoted(type) + " is not a layer type (" + LayerTypeList() + ")");
     });
     read.Int("depth", &PackLayer::depth);
     for (const auto& [key, field] : {std::pair{"x", &PackLayer::x}, {"y", &PackLayer::y},
@@ -496,8 +547,11 @@ void PlaceInstances(const json& list, const std::string& where, PackRoom& room)
         PackLayer* layer = nullptr;
         for (PackLayer& candidate : room.layers)
             if (candidate.hasName && candidate.name == name && layer == nullptr) layer = &candidate;
-        if (layer == nullptr) Fail(at, "names no layer of the room");
-        if (layer->type != PACK_LAYER_INSTANCES) Fail(at, "names a layer that is not of type \"instances\"");
+        const std::string ofRoom = room.name.empty() ? "the room" : "the room " + Quoted(room.name);
+        if (layer == nullptr) Fail(at, Quoted(name) + " names no layer of " + ofRoom);
+        if (layer->type != PACK_LAYER_INSTANCES)
+            Fail(at, "the layer " + Quoted(name) + " of " + ofRoom + " is of type " +
+                         Quoted(LayerTypeText(layer->type)) + ", not \"instances\"");
         layer->instances.push_back(room.instances[i].id);
     }
 }
@@ -710,7 +764,7 @@ void ReadTextureGroup(const json& object, const std::string& where, PackTextureG
     read.Text("pageFormat", &PackTextureGroup::pageFormat);
     const std::string& format = group.pageFormat;
     if (format != "fioq" && format != "2zoq" && format != "png" && format != "raw")
-        Fail(where + ".pageFormat", "must be \"fioq\", \"2zoq\", \"png\" or \"raw\"");
+        Fail(where + ".pageFormat", Quoted(format) + " is none of \"fioq\", \"2zoq\", \"png\" and \"raw\"");
     read.Int("pageSize", &PackTextureGroup::pageSize, 8, 16384);
     IfPresent(object, "mips", [&](const json& v) { group.mips = uint32_t(Whole(v, where + ".mips", 0, 16)); });
     read.Flag("scalable", &PackTextureGroup::scalable);
@@ -742,7 +796,7 @@ void ReadAnimCurveChannel(const json& object, const std::string& where, PackAnim
                 channel.type = i;
                 known = true;
             }
-        if (!known) Fail(where + ".type", "must be \"linear\", \"smooth\" or \"bezier\"");
+        if (!known) Fail(where + ".type", Quoted(type) + " is none of \"linear\", \"smooth\" and \"bezier\"");
     });
     IfPresent(object, "iterations",
               [&](const json& v) { channel.iterations = uint32_t(Whole(v, where + ".iterations", 1, 65536)); });
@@ -844,7 +898,7 @@ void ReadSequenceTrack(const json& object, const std::string& where, PackSequenc
     bool known = false;
     for (const SequenceTrackModel& row : kSequenceTrackModels)
         known = known || (track.model.size() >= 2 && track.model.compare(2, std::string::npos, row.name) == 0);
-    if (!known) Fail(where + ".model", "is not a track model");
+    if (!known) Fail(where + ".model", Quoted(track.model) + " is not a track model");
     IfPresent(object, "name", [&](const json& v) { track.name = Text(v, where + ".name"); });
     read.Int("subType", &PackSequenceTrack::subType);
     read.Int("traits", &PackSequenceTrack::traits);
@@ -907,8 +961,10 @@ void ReadSequence(const json& object, const std::string& where, PackSequence& se
         ForEachItem(list, where + ".events", INT32_MAX, [&](const json& item, const std::string& at, size_t) {
             CheckKeys(item, at, {"event", "function"});
             if (!item.contains("event") || !item.contains("function")) Fail(at, "needs an event and a function");
-            sequence.eventFunctions.emplace_back(Int(item["event"], at + ".event", INT32_MIN, INT32_MAX),
-                                                 Text(item["function"], at + ".function"));
+            // The runner binds the ids of the members it has and passes over any other.
+            sequence.eventFunctions.emplace_back(
+                Int(item["event"], at + ".event", 0, int64_t(std::size(kSequenceEventIds)) - 1),
+                Text(item["function"], at + ".function"));
         });
     });
 }
@@ -925,7 +981,7 @@ uint32_t Kind(const json& value, const std::string& where, uint32_t first, std::
     }
     std::string list;
     for (const char* name : names) list += std::string(list.empty() ? "" : ", ") + "\"" + name + "\"";
-    Fail(where, "must be a number or one of " + list);
+    Fail(where, "must be a number or one of " + list + ", not " + Quoted(text));
 }
 
 // Value kinds: 1 string, 2 real.
@@ -1263,6 +1319,157 @@ void ReadTags(const json& object, PackTagNames& tags)
     for (const auto& item : object.items()) tags.emplace_back(item.key(), Texts(item.value(), "tags." + item.key()));
 }
 
+// An index into one of the game's lists, -1 standing for none: a slot that does not exist or is
+// empty would pack and then draw, play or make nothing without a word.
+template <class List>
+void CheckIndex(const std::string& where, int32_t index, const List& list, size_t extra, const char* kind,
+                const char* key, const std::string& context)
+{
+    if (index == -1) return;
+    const size_t count = list.size() + extra;
+    const std::string said = context.empty() ? "" : " (" + context + ")";
+    if (index < 0 || size_t(index) >= count)
+        Fail(where, std::to_string(index) + " names no " + kind + " of " + Quoted(key) + ", which has " +
+                        std::to_string(count) + said);
+    if constexpr (requires { list[0].present; }) {
+        if (size_t(index) < list.size() && !list[size_t(index)].present)
+            Fail(where, std::to_string(index) + " names an empty slot of " + Quoted(key) + said);
+    }
+}
+
+std::string FrameText(float frame)
+{
+    std::ostringstream text;
+    text << frame;
+    return text.str();
+}
+
+// What each keyframe channel's "index" names, by its track's model: the graphic track's sprite,
+// the audio track's sound, the sequence track's sequence, the instance track's object, and a real
+// or colour key's animation curve when it embeds none. A text key's font is left alone: one the
+// game lacks draws in the runner's own font, which games rely on.
+void CheckSequenceKeyframes(const PackGame& game, const PackSequenceTrack& track, const std::string& where,
+                            const std::string& owner)
+{
+    int32_t type = 0;
+    for (const SequenceTrackModel& row : kSequenceTrackModels)
+        if (track.model.size() >= 2 && track.model.compare(2, std::string::npos, row.name) == 0) type = row.type;
+    for (size_t k = 0; k < track.keyframes.size(); ++k) {
+        const PackSequenceKeyframe& keyframe = track.keyframes[k];
+        const std::string context = owner + ", the keyframe at frame " + FrameText(keyframe.frame);
+        for (size_t c = 0; c < keyframe.keys.size(); ++c) {
+            const PackSequenceKey& key = keyframe.keys[c];
+            const std::string at = At(At(where + ".keyframes", k) + ".channels", c) + ".index";
+            switch (type) {
+            case 1: // the distance-field fonts' sprites follow the listed ones
+                CheckIndex(at, key.index, game.sprites, game.msdfFonts.size(), "sprite", "sprites", context);
+                break;
+            case 2:
+                CheckIndex(at, key.index, game.sounds, 0, "sound", "sounds", context);
+                break;
+            case 3:
+            case 4:
+                if (!key.curve) CheckIndex(at, key.index, game.animCurves, 0, "curve", "animCurves", context);
+                break;
+            case 7:
+                CheckIndex(at, key.index, game.sequences, 0, "sequence", "sequences", context);
+                break;
+            case 14:
+                CheckIndex(at, key.index, game.objects, 0, "object", "objects", context);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+}
+
+void CheckSequenceTracks(const PackGame& game, const std::vector<PackSequenceTrack>& tracks, const std::string& where,
+                         const std::string& sequence)
+{
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        const PackSequenceTrack& track = tracks[i];
+        const std::string at = At(where + ".tracks", i);
+        const std::string owner = sequence + ", " +
+                                  (track.name ? "track " + Quoted(*track.name)
+                                              : "a track of model " + Quoted(track.model));
+        CheckSequenceKeyframes(game, track, at, owner);
+        CheckSequenceTracks(game, track.subTracks, at, sequence);
+    }
+}
+
+// The sequences of the table and those of the sprites, each with its key and how messages name it.
+template <class Each>
+void ForEachSequence(const PackGame& game, Each&& each)
+{
+    for (size_t i = 0; i < game.sequences.size(); ++i) {
+        const PackSequence& sequence = game.sequences[i];
+        each(sequence, At("sequences", i),
+             sequence.name ? "sequence " + Quoted(*sequence.name) : "sequence " + std::to_string(i));
+    }
+    for (size_t i = 0; i < game.sprites.size(); ++i)
+        if (game.sprites[i].present && game.sprites[i].sequence)
+            each(*game.sprites[i].sequence, At("sprites", i) + ".sequence",
+                 "the sequence of the sprite " + Quoted(game.sprites[i].name));
+}
+
+void CheckSequenceReferences(const PackGame& game)
+{
+    ForEachSequence(game, [&](const PackSequence& sequence, const std::string& where, const std::string& named) {
+        CheckSequenceTracks(game, sequence.tracks, where, named);
+    });
+    for (size_t r = 0; r < game.rooms.size(); ++r) {
+        const PackRoom& room = game.rooms[r];
+        const std::string ofRoom = room.name.empty() ? "" : "the room " + Quoted(room.name);
+        for (size_t i = 0; i < room.sequences.size(); ++i)
+            CheckIndex(At(At("rooms", r) + ".sequences", i), room.sequences[i], game.sequences, 0, "sequence",
+                       "sequences", ofRoom);
+        for (size_t l = 0; l < room.layers.size(); ++l)
+            for (size_t e = 0; e < room.layers[l].sequences.size(); ++e)
+                CheckIndex(At(At(At("rooms", r) + ".layers", l) + ".sequences", e) + ".sequence",
+                           room.layers[l].sequences[e].sequence, game.sequences, 0, "sequence", "sequences", ofRoom);
+    }
+}
+
+// Every image joins its texture group by name when the pages are laid out; one of a group
+// "textureGroups" lacks would stop the pack there without saying which entry named it, and a
+// skeleton sprite's would go into no group at all.
+void CheckTextureGroups(const PackGame& game)
+{
+    const std::vector<PackTextureGroup>& groups = game.textures.groups;
+    std::string listed;
+    for (const PackTextureGroup& group : groups) listed += (listed.empty() ? "" : ", ") + Quoted(group.name);
+    const auto check = [&](const std::string& where, const std::string& group, const std::string& owner) {
+        bool known = groups.empty() && group == "default";
+        for (const PackTextureGroup& candidate : groups) known = known || candidate.name == group;
+        if (known) return;
+        Fail(where, Quoted(group) + " names no texture group of \"textureGroups\" (" + owner + "; " +
+                        (groups.empty() ? std::string("without \"textureGroups\" the one group is \"default\"")
+                                        : "the groups are " + listed) +
+                        (group == "default" ? "; \"default\" is the group of an entry that names none" : "") + ")");
+    };
+    for (size_t i = 0; i < game.textures.embedded.size(); ++i)
+        check(At("embeddedImages", i) + ".textureGroup", game.textures.embedded[i].group,
+              "the image " + Quoted(game.textures.embedded[i].name));
+    for (size_t i = 0; i < game.sprites.size(); ++i) {
+        const PackSprite& sprite = game.sprites[i];
+        if (sprite.present && sprite.vectorFile.empty())
+            check(At("sprites", i) + ".textureGroup", sprite.textureGroup, "the sprite " + Quoted(sprite.name));
+    }
+    for (size_t i = 0; i < game.tilesets.size(); ++i) {
+        const PackTileset& tileset = game.tilesets[i];
+        if (tileset.present && !tileset.imageFile.empty())
+            check(At("tilesets", i) + ".textureGroup", tileset.textureGroup, "the tile set " + Quoted(tileset.name));
+    }
+    for (size_t i = 0; i < game.fonts.size(); ++i)
+        if (game.fonts[i].present)
+            check(At("fonts", i) + ".textureGroup", game.fonts[i].textureGroup,
+                  "the font " + Quoted(game.fonts[i].name));
+    // A distance-field font's atlas always goes to "default", which it does not name.
+    for (size_t i = 0; i < game.msdfFonts.size(); ++i)
+        check(At("msdfFonts", i), "default", "the atlas of the font " + Quoted(game.msdfFonts[i].name));
+}
+
 void ReadDescription(const json& root, PackGame& input)
 {
     CheckKeys(root, "game.json",
@@ -1311,7 +1518,7 @@ void ReadDescription(const json& root, PackGame& input)
         size_t found = input.objects.size();
         for (size_t i = 0; i < input.objects.size(); ++i)
             if (input.objects[i].present && input.objects[i].name == named.name) found = i;
-        if (found == input.objects.size()) Fail(named.where, "names no object of \"objects\"");
+        if (found == input.objects.size()) Fail(named.where, Quoted(named.name) + " names no object of \"objects\"");
         input.objects[named.object].events[named.event].subtype = int32_t(found);
     }
     input.eventObjectNames.clear();
@@ -1331,14 +1538,17 @@ void ReadDescription(const json& root, PackGame& input)
     IfPresent(root, "audioGroupNames", [&](const json& v) { input.audioGroupNames = Texts(v, "audioGroupNames"); });
     for (size_t i = 0; i < input.sounds.size(); ++i)
         if (input.sounds[i].present && size_t(input.sounds[i].group) >= std::max<size_t>(input.audioGroupNames.size(), 1))
-            Fail("sounds[" + std::to_string(i) + "].group", "names no group of audioGroupNames");
+            Fail("sounds[" + std::to_string(i) + "].group",
+                 std::to_string(input.sounds[i].group) + " names no group of audioGroupNames (the groups are 0 to " +
+                     std::to_string(std::max<size_t>(input.audioGroupNames.size(), 1) - 1) + ")");
     IfPresent(root, "textureGroups", [&](const json& list) {
         input.textures.groups.resize(list.is_array() ? list.size() : 0);
         ForEachItem(list, "textureGroups", 0x7FFF, [&](const json& item, const std::string& at, size_t i) {
             ReadTextureGroup(item, at, input.textures.groups[i]);
             for (size_t j = 0; j < i; ++j)
                 if (input.textures.groups[j].name == input.textures.groups[i].name)
-                    Fail(at + ".name", "is taken twice");
+                    Fail(at + ".name", Quoted(input.textures.groups[i].name) + " is taken twice (textureGroups[" +
+                                           std::to_string(j) + "] has it)");
         });
     });
     IfPresent(root, "embeddedImages", [&](const json& list) {
@@ -1413,7 +1623,7 @@ void ReadDescription(const json& root, PackGame& input)
         size_t found = input.sprites.size();
         for (size_t i = 0; i < input.sprites.size(); ++i)
             if (input.sprites[i].present && input.sprites[i].name == named.name) found = i;
-        if (found == input.sprites.size()) Fail(named.where, "names no sprite of \"sprites\"");
+        if (found == input.sprites.size()) Fail(named.where, Quoted(named.name) + " names no sprite of \"sprites\"");
         *named.field = int32_t(found);
     }
     input.spriteNames.clear();
@@ -1421,10 +1631,13 @@ void ReadDescription(const json& root, PackGame& input)
         size_t found = input.tilesets.size();
         for (size_t i = 0; i < input.tilesets.size(); ++i)
             if (input.tilesets[i].present && input.tilesets[i].name == named.name) found = i;
-        if (found == input.tilesets.size()) Fail(named.where, "names no tile set of \"tilesets\"");
+        if (found == input.tilesets.size())
+            Fail(named.where, Quoted(named.name) + " names no tile set of \"tilesets\"");
         *named.field = int32_t(found);
     }
     input.tilesetNames.clear();
+    CheckSequenceReferences(input);
+    CheckTextureGroups(input);
     // Layers without an id get ids above every id given, unique over the game.
     int32_t nextLayerId = 0;
     for (const PackRoom& room : input.rooms)
@@ -1464,10 +1677,11 @@ bool GameDescription_Parse(const std::string& text, PackGame* input, std::string
 // The listings of "bytecode", assembled in order.
 static bool ReadBytecode(const std::string& base, PackGame* input, std::string* error)
 {
-    for (const std::string& name : input->bytecodeFiles) {
+    for (size_t i = 0; i < input->bytecodeFiles.size(); ++i) {
+        const std::string& name = input->bytecodeFiles[i];
         std::ifstream file(base + "/" + name, std::ios::binary);
         if (!file) {
-            *error = "cannot read the listing " + name;
+            *error = "bytecode[" + std::to_string(i) + "]: cannot read the listing \"" + name + "\"";
             return false;
         }
         std::ostringstream text;
@@ -1495,7 +1709,7 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        *error = "cannot read " + path;
+        *error = "cannot read \"" + path + "\"";
         return false;
     }
     std::ostringstream text;
@@ -1515,8 +1729,91 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
            (Pack_PrepareSprites(&input->sprites, input->textures), true);
 }
 
+namespace {
+
+bool IsScript(const std::vector<CodeManifestEntry>& manifest, const std::string& name)
+{
+    for (const CodeManifestEntry& entry : manifest)
+        if (entry.kind == CODE_KIND_SCRIPT && entry.name == name) return true;
+    return false;
+}
+
+bool IsExtensionFunction(const PackExtension& extension, const std::string& name)
+{
+    for (const PackExtensionFile& file : extension.files)
+        for (const PackExtensionFunction& function : file.functions)
+            if (function.name == name) return true;
+    return false;
+}
+
+// A function the data file names by text: the runner looks it up when it loads the sequence,
+// and one it does not find leaves the event's member -1, so that calling it raises "attempting
+// to call invalid function with script index -1" far from the name. A script of the manifest
+// and an extension function are known here; a built-in is not, so it must stand in "functions"
+// (or be called by the bytecode), which the load refuses when the runner lacks it.
+bool CheckFunctionName(const PackGame& input, const std::vector<CodeManifestEntry>& manifest, const std::string& name,
+                       const std::string& where, std::string* error)
+{
+    if (IsScript(manifest, name)) return true;
+    for (const PackExtension& extension : input.extensions)
+        if (IsExtensionFunction(extension, name)) return true;
+    if (std::find(input.functions.begin(), input.functions.end(), name) != input.functions.end()) return true;
+    for (const PackCodeEntry& entry : input.bytecode)
+        for (const AssembledName& call : entry.calls)
+            if (call.name == name) return true;
+    *error = where + ": " + Quoted(name) +
+             " names no script of the code manifest and no extension function, and no built-in listed in "
+             "\"functions\"";
+    if (IsScript(manifest, "twl_Script_" + name))
+        *error += " (the script's entry is " + Quoted("twl_Script_" + name) + ")";
+    return false;
+}
+
+// An extension file's initialisation and finalisation run the script of that name or else the
+// package's function of it.
+bool CheckExtensionFunctions(const PackGame& input, const std::vector<CodeManifestEntry>& manifest, std::string* error)
+{
+    for (size_t e = 0; e < input.extensions.size(); ++e) {
+        const PackExtension& extension = input.extensions[e];
+        for (size_t f = 0; f < extension.files.size(); ++f) {
+            const PackExtensionFile& file = extension.files[f];
+            for (const auto& [key, name] : {std::pair{"init", &file.init}, std::pair{"final", &file.final}}) {
+                if (name->empty() || IsScript(manifest, "twl_Script_" + *name) || IsExtensionFunction(extension, *name))
+                    continue;
+                *error = At(At("extensions", e) + ".files", f) + "." + key + ": " + Quoted(*name) +
+                         " names no function of the extension " + Quoted(extension.name) +
+                         " and no script of the code manifest (" + Quoted("twl_Script_" + *name) + ")";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CheckSequenceFunctions(const PackGame& input, const std::vector<CodeManifestEntry>& manifest, std::string* error)
+{
+    bool known = true;
+    ForEachSequence(input, [&](const PackSequence& sequence, const std::string& where, const std::string&) {
+        for (size_t i = 0; i < sequence.eventFunctions.size() && known; ++i)
+            known = CheckFunctionName(input, manifest, sequence.eventFunctions[i].second,
+                                      At(where + ".events", i) + ".function", error);
+        for (size_t k = 0; k < sequence.moments.size() && known; ++k)
+            for (size_t c = 0; c < sequence.moments[k].keys.size() && known; ++c) {
+                const PackSequenceKey& key = sequence.moments[k].keys[c];
+                if (key.momentCount > 0 && key.text)
+                    known = CheckFunctionName(input, manifest, *key.text,
+                                              At(At(where + ".moments", k) + ".channels", c) + ".text", error);
+            }
+    });
+    return known;
+}
+
+} // namespace
+
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error)
 {
+    if (!CheckSequenceFunctions(*input, manifest, error) || !CheckExtensionFunctions(*input, manifest, error))
+        return false;
     for (const PackCodeName& code : input->codeNames) {
         const CodeManifestEntry* found = nullptr;
         for (const CodeManifestEntry& entry : manifest)

@@ -120,5 +120,8 @@ bool GameDescription_Load(const std::string& path, PackGame* input, std::string*
 // The code manifest of an assembled game: its entries by index, each of the kind its name gives.
 std::vector<CodeManifestEntry> GameDescription_BytecodeManifest(const PackGame& input);
 // Writes the code index of every named code entry where it belongs and empties codeNames;
-// false, with the key and the name in error, for a name the manifest does not hold.
+// false, with the key and the name in error, for a name the manifest does not hold, for a
+// function a sequence's event or moment names that is no script of the manifest, no extension's
+// function and none of "functions" or the bytecode's calls, and for an extension file's
+// initialisation or finalisation that names neither a script nor a function of its package.
 bool GameDescription_ResolveCode(PackGame* input, const std::vector<CodeManifestEntry>& manifest, std::string* error);

@@ -187,8 +187,8 @@ bool Pack_ReadMsdfFonts(const std::string& folder, PackGame* game, std::string* 
                                                    : folder + "/" + font.file;
         std::vector<uint8_t> bytes;
         if (path.empty() || !ReadBytes(path, &bytes)) {
-            *error = where +
-                     (path.empty() ? "no installed font of the family \"" + font.family + "\"" : "cannot read " + path);
+            *error = where + (path.empty() ? "no installed font of the family \"" + font.family + "\""
+                                           : "cannot read \"" + path + "\"");
             return false;
         }
         MsdfAtlas atlas;

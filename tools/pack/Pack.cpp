@@ -161,7 +161,7 @@ bool Pack_LoadManifest(const std::string& path, std::vector<CodeManifestEntry>* 
 {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        *error = "cannot read the code manifest " + path;
+        *error = "cannot read the code manifest \"" + path + "\"";
         return false;
     }
     std::ostringstream text;

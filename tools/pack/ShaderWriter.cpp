@@ -111,16 +111,19 @@ void Pack_CompileShaderTexts(const std::string& vertexText, const std::string& f
 
 bool Pack_CompileShaders(const std::string& folder, std::vector<PackShader>* shaders, std::string* error)
 {
-    for (PackShader& shader : *shaders) {
+    for (size_t i = 0; i < shaders->size(); ++i) {
+        PackShader& shader = (*shaders)[i];
         if (!shader.present) continue;
         std::string vertex, fragment;
         const std::filesystem::path base(folder);
+        const std::string where = "shaders[" + std::to_string(i) + "].";
+        const std::string owner = " (" + shader.name + "): cannot read \"";
         if (!ReadText(base / shader.vertexFile, &vertex)) {
-            *error = "shader " + shader.name + ": cannot read " + shader.vertexFile;
+            *error = where + "vertex" + owner + shader.vertexFile + "\"";
             return false;
         }
         if (!ReadText(base / shader.fragmentFile, &fragment)) {
-            *error = "shader " + shader.name + ": cannot read " + shader.fragmentFile;
+            *error = where + "fragment" + owner + shader.fragmentFile + "\"";
             return false;
         }
         Pack_CompileShaderTexts(vertex, fragment, &shader);

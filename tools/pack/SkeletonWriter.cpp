@@ -36,11 +36,11 @@ void NamePage(SkAtlasPage* page, const std::string&)
 bool Pack_ReadSkeleton(const std::string& folder, PackSkeleton* skeleton, std::string* error)
 {
     if (!ReadFile(folder + "/" + skeleton->jsonFile, &skeleton->json)) {
-        *error = "cannot read " + folder + "/" + skeleton->jsonFile;
+        *error = "cannot read the skeleton \"" + folder + "/" + skeleton->jsonFile + "\"";
         return false;
     }
     if (!ReadFile(folder + "/" + skeleton->atlasFile, &skeleton->atlas)) {
-        *error = "cannot read " + folder + "/" + skeleton->atlasFile;
+        *error = "cannot read the atlas \"" + folder + "/" + skeleton->atlasFile + "\"";
         return false;
     }
     std::vector<std::string> names;
@@ -62,7 +62,7 @@ bool Pack_ReadSkeleton(const std::string& folder, PackSkeleton* skeleton, std::s
         std::string bytes;
         const std::string path = folder + "/" + directory + name;
         if (!ReadFile(path, &bytes)) {
-            *error = "cannot read the atlas page " + path;
+            *error = "cannot read the page \"" + path + "\" that the atlas \"" + skeleton->atlasFile + "\" names";
             return false;
         }
         PackSkeletonPage page;

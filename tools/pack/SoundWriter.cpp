@@ -79,7 +79,7 @@ bool Pack_ReadSoundFiles(const std::string& folder, std::vector<PackSound>* soun
         const std::string path = folder + "/" + sound.file;
         std::ifstream file(path, std::ios::binary);
         if (!file) {
-            *error = where + ": cannot read " + path;
+            *error = where + ": cannot read \"" + path + "\"";
             return false;
         }
         sound.bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

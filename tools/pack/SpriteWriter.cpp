@@ -151,7 +151,7 @@ bool Pack_ReadPNGFile(const std::string& folder, const std::string& name, int32_
     const std::string path = folder + "/" + name;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        *error = "cannot read " + path;
+        *error = "cannot read \"" + path + "\"";
         return false;
     }
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -194,7 +194,8 @@ bool Pack_ReadSpriteImages(const std::string& folder, std::vector<PackSprite>* s
         if (!sprite.vectorFile.empty()) {
             std::ifstream file(folder + "/" + sprite.vectorFile, std::ios::binary);
             if (!file) {
-                *error = "sprites[" + std::to_string(i) + "] (" + sprite.name + "): cannot read " + sprite.vectorFile;
+                *error = "sprites[" + std::to_string(i) + "].vector (" + sprite.name + "): cannot read \"" +
+                         sprite.vectorFile + "\"";
                 return false;
             }
             sprite.vectorData.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
