@@ -1,11 +1,13 @@
 #include "sim/ParticleBuiltins.h"
 
 #include "core/ArgumentGetters.h"
+#include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
 #include "draw/SimpleEffects.h"
 #include "layer/Layer.h"
 #include "layer/LayerBuiltins.h"
+#include "runner/world/Room.h"
 #include "sim/ParticleDraw.h"
 #include "sim/ParticleEmitter.h"
 #include "sim/ParticleStep.h"
@@ -39,13 +41,33 @@ void Flag(RValue* result, bool value)
     RValue_MakeReal(result, value ? 1.0 : 0.0);
 }
 
-// The layer argument in the room the layer built-ins act on: its id, or -1 when it has none.
-int32_t LayerId(const RValue* args, int i)
+// The room the layer built-ins act on, as a message names it: layer_set_target_room may have
+// pointed them at another than the one running.
+const char* RoomWord(const CRoom* room)
+{
+    return room == Run_Room ? "current" : "target";
+}
+
+// The layer argument in the room the layer built-ins act on: its id, or -1 when it has none. A
+// missing layer is said here, naming it: the system it would have held is never made, and every
+// later call on the -1 only reports that the system does not exist.
+int32_t LayerId(const char* function, const RValue* args, int i)
 {
     CRoom* room = Layer_GetTargetRoom();
-    if (room == nullptr) return -1;
-    const CLayer* layer = Layer_FindLayerArgument(room, args, i);
-    return layer != nullptr ? layer->id : -1;
+    const CLayer* layer = room != nullptr ? Layer_FindLayerArgument(room, args, i) : nullptr;
+    if (layer != nullptr) return layer->id;
+    const bool named = args[i].Kind() == VALUE_STRING;
+    const char* name = named ? PTGetString(args, i) : nullptr;
+    const int32_t id = named ? 0 : PTGetInt32(args, i);
+    if (room == nullptr && named)
+        g_DebugConsole->Output("%s :: there is no room to find the layer \"%s\" in\n", function, name);
+    else if (room == nullptr)
+        g_DebugConsole->Output("%s :: there is no room to find the layer %d in\n", function, id);
+    else if (named)
+        g_DebugConsole->Output("%s :: layer \"%s\" does not exist in the %s room\n", function, name, RoomWord(room));
+    else
+        g_DebugConsole->Output("%s :: layer %d does not exist in the %s room\n", function, id, RoomWord(room));
+    return -1;
 }
 
 // Types.
@@ -238,7 +260,7 @@ TWL_BUILTIN(F_PartSystemDrawIt)
 TWL_BUILTIN(F_PartSystemCreateLayer)
 {
     RValue_MakeReal(result, -1.0);
-    const int32_t layer = LayerId(args, 0);
+    const int32_t layer = LayerId("part_system_create_layer", args, 0);
     if (layer == -1) return;
     const uint8_t persistent = argc == 2 ? Bool(args, 1) : 0;
     RValue_MakeReal(result, ParticleSystem_Create(layer, persistent));
@@ -253,7 +275,7 @@ TWL_BUILTIN(F_PartSystemLayer)
 {
     RValue_MakeReal(result, -1.0);
     const int32_t system = Int(args, 0);
-    const int32_t layer = LayerId(args, 1);
+    const int32_t layer = LayerId("part_system_layer", args, 1);
     if (layer != -1) ParticleSystem_SetLayer(system, layer);
 }
 

@@ -10,6 +10,7 @@
 
 #include "../core/ValueTestSupport.h"
 #include "WorldTestSupport.h"
+#include "core/Console.h"
 #include "core/FunctionTable.h"
 #include "layer/Layer.h"
 #include "runner/world/Room.h"
@@ -134,6 +135,55 @@ TEST_F(ParticleBuiltins, SystemsOnLayersAndAfterTheirEnd)
     EXPECT_EQ(Call("part_system_exists", {R(system)}), 0);
     EXPECT_EQ(Call("part_particles_count", {R(system)}), 0);
     EXPECT_EQ(Call("part_emitter_create", {R(system)}), -1);
+}
+
+// A layer the room lacks makes no system, and the call says so at once, naming the layer; the
+// later calls on the -1 keep their own message.
+TEST_F(ParticleBuiltins, AMissingLayerIsNamedWhereTheSystemWasToBeMade)
+{
+    ASSERT_NE(Room_CreateLayer(&m_room, 40, "Sparks"), nullptr);
+    const struct {
+        const char* what;
+        const char* function;
+        std::vector<TV> args;
+        const char* said; // the debug console's text; empty: nothing
+    } cases[] = {
+        {"a name the room lacks",
+         "part_system_create_layer",
+         {TV::String("Smoke")},
+         "part_system_create_layer :: layer \"Smoke\" does not exist in the current room\n"},
+        {"an id the room lacks",
+         "part_system_create_layer",
+         {R(9999), R(1)},
+         "part_system_create_layer :: layer 9999 does not exist in the current room\n"},
+        {"a name the room has", "part_system_create_layer", {TV::String("Sparks")}, ""},
+        {"moving a system to a name the room lacks",
+         "part_system_layer",
+         {R(0), TV::String("Smoke")},
+         "part_system_layer :: layer \"Smoke\" does not exist in the current room\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TErrStreamConsole debug;
+        const ConsoleRedirect redirect(g_DebugConsole, &debug);
+        Call(c.function, c.args);
+        EXPECT_EQ(debug.GetText(), c.said);
+    }
+
+    TErrStreamConsole debug;
+    const ConsoleRedirect redirect(g_DebugConsole, &debug);
+    const double system = Call("part_system_create_layer", {TV::String("Smoke")});
+    EXPECT_EQ(system, -1);
+    debug.Clear();
+    Call("part_particles_create", {R(system), R(1), R(2), R(Call("part_type_create")), R(5)});
+    EXPECT_EQ(debug.GetText(), "part_particles_create :: particle system does not exist!\n");
+
+    // Without a room there is nowhere to look.
+    Run_Room = nullptr;
+    debug.Clear();
+    EXPECT_EQ(Call("part_system_create_layer", {TV::String("Sparks")}), -1);
+    EXPECT_EQ(debug.GetText(), "part_system_create_layer :: there is no room to find the layer \"Sparks\" in\n");
+    Run_Room = &m_room;
 }
 
 TEST_F(ParticleBuiltins, EmittersAndTheEffectsThroughTheirNames)
