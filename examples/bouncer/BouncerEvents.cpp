@@ -22,7 +22,7 @@ TWL_OBJECT_EVENT(obj_ball, Create, 0)
 // 1 frames += 1;
 // 2 if (x < 8 || x > room_width - 8) { hspeed = -hspeed; bounces += 1; audio_play_sound(snd_bounce, 1, false); }
 // 3 if (y < 8 || y > room_height - 8) { vspeed = -vspeed; bounces += 1; audio_play_sound(snd_bounce, 1, false); }
-// 4 if (frames >= 300 || keyboard_check(vk_escape)) {
+// 4 if (frames >= 300 || keyboard_check_pressed(vk_escape)) {
 // 5     show_debug_message("bouncer: the ball bounced " + string(bounces) + " times in " + string(frames) + " frames");
 // 6     game_end();
 // 7 }
@@ -42,7 +42,8 @@ TWL_OBJECT_EVENT(obj_ball, Step, 0)
     const Value y = Get(self, n_y);
     if (y < Real(8) || y > GetGlobal(n_room_height) - Real(8)) bounce(n_vspeed);
     frame.Line(4);
-    if (Get(self, n_frames) >= Real(kFrames) || static_cast<bool>(Call(f_keyboard_check, self, other, Real(kEscape)))) {
+    if (Get(self, n_frames) >= Real(kFrames) ||
+        static_cast<bool>(Call(f_keyboard_check_pressed, self, other, Real(kEscape)))) {
         frame.Line(5);
         Call(f_show_debug_message, self, other,
              "bouncer: the ball bounced "_s + Call(f_string, self, other, Get(self, n_bounces)) + " times in "_s +

@@ -26,7 +26,7 @@ TWL_NAME(frames);
 
 TWL_FUNCTION(string);
 TWL_FUNCTION(audio_play_sound);
-TWL_FUNCTION(keyboard_check);
+TWL_FUNCTION(keyboard_check_pressed);
 TWL_FUNCTION(show_debug_message);
 TWL_FUNCTION(game_end);
 TWL_FUNCTION(draw_self);
