@@ -1,6 +1,7 @@
 #include "script/Frame.h"
 
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -51,7 +52,25 @@ bool Frame::FirstRun() const
     // The mark is a member no script can name; "@@CopyStatic@@" leaves it out of its copies.
     if (statics->m_variables && VariableMap_Find(statics->m_variables, STATICS_INITIALISED_ID)) return false;
     RValue_MakeBool(statics->FindOrCreateVariable(STATICS_INITIALISED_ID), true);
+    // Marked before the body gives the statics their values, so that a call of this function
+    // from inside them sees them as made, as a static of the source is once its declaration runs.
+    m_firstRunRaises = std::uncaught_exceptions();
     return true;
+}
+
+void Frame::EndFirstRun() const
+{
+    // A raise ending the first call may have stopped the statics half made (a shader not in the
+    // game, an argument of the wrong kind): marked made, every later call would read members
+    // never set and report those instead of what stopped the first. Unmarked, the next call
+    // gives them their values again and meets the first call's error, if it still holds.
+    if (std::uncaught_exceptions() <= m_firstRunRaises || !m_statics || !m_statics->m_variables) return;
+    VariableMap* map = m_statics->m_variables;
+    RValue** mark = VariableMap_Find(map, STATICS_INITIALISED_ID);
+    if (!mark) return;
+    RValue_Free(*mark);
+    RValue_MakeUndefined(*mark);
+    VariableMap_RemoveAt(map, uint32_t(reinterpret_cast<VariableMapEntry*>(mark) - map->entries));
 }
 
 namespace {

@@ -86,6 +86,11 @@ public:
     Frame(ScriptFrame& scriptFrame, const LinkEntry& ownLink, int argc, RValue** args)
         : m_scriptFrame(scriptFrame), m_ownLink(ownLink), m_argc(argc), m_args(args)
     {}
+    ~Frame()
+    {
+        if (m_firstRunRaises >= 0) [[unlikely]]
+            EndFirstRun();
+    }
     Frame(const Frame&) = delete;
     Frame& operator=(const Frame&) = delete;
 
@@ -112,12 +117,15 @@ public:
     // use and kept alive by the runtime; undefined when the function has none.
     Value Statics() const;
     // True the first time it is asked for this function's statics struct: the body then gives
-    // its statics their first values.
+    // its statics their first values. A call that asked it and then ended by a raise leaves the
+    // statics unmade: the next call's body gives them their first values again.
     bool FirstRun() const;
 
 private:
     // The statics struct, looked up once per call (null when the function has none).
     PTObjectBase* StaticsObject() const;
+    // The end of the call whose body FirstRun answered true: a raise passing takes the mark off.
+    void EndFirstRun() const;
 
     ScriptFrame& m_scriptFrame;
     const LinkEntry& m_ownLink;
@@ -125,6 +133,8 @@ private:
     RValue** m_args;
     mutable PTObjectBase* m_statics = nullptr;
     mutable bool m_staticsFound = false;
+    // The exceptions in flight when FirstRun answered true; -1 before (or for no first run).
+    mutable int m_firstRunRaises = -1;
 };
 
 } // namespace twl

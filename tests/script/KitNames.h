@@ -7,6 +7,7 @@
 namespace kit_tests {
 
 TWL_NAME(made);
+TWL_NAME(kept);
 TWL_NAME(peek);
 TWL_NAME(value);
 TWL_NAME(bump);

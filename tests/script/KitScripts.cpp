@@ -395,6 +395,21 @@ TWL_SCRIPT(lane_width_of)
     return Call(f_test_lane_width, self, other, frame.Arg(0));
 }
 
+// 1 function lane_width_kept(width) {
+// 2     static kept = test_lane_width(width);
+// 3     return kept + test_lane_width(width);
+// 4 }
+TWL_SCRIPT(lane_width_kept)
+{
+    const Value statics = frame.Statics();
+    if (frame.FirstRun()) {
+        frame.Line(2);
+        Set(statics, n_kept, Call(f_test_lane_width, self, other, frame.Arg(0)));
+    }
+    frame.Line(3);
+    return Get(statics, n_kept) + Call(f_test_lane_width, self, other, frame.Arg(0));
+}
+
 // 1 function lanes_of_both(a, b) {
 // 2     global.lane_factor = 10;
 // 3     return lanes_total(a, b);

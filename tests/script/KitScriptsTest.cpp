@@ -298,6 +298,38 @@ TEST_F(KitScripts, BuiltinArgumentErrorsNameTheBuiltin)
     EXPECT_EQ(CurrentBuiltin, nullptr);
 }
 
+TEST_F(KitScripts, AFirstRunThatRaisesRunsAgainAndALaterRaiseKeepsTheStatics)
+{
+    // Calls of lane_width_kept in turn: its static is made from the argument of the first call
+    // that gets past it; a raise after it (the return's own call) leaves it as made.
+    const std::string kWrongKind = "test_lane_width argument 1 incorrect type (string) expecting a Number (PTGR)";
+    struct Case {
+        const char* what;
+        Value width;
+        std::string raised; // empty: the call returns result
+        double result;
+    };
+    const Case cases[] = {
+        {"the first run raises", String("wide"), kWrongKind, 0},
+        {"and raises again, with the same error", String("wide"), kWrongKind, 0},
+        {"the static is made from this call", Real(3), "", 6 + 6},
+        {"and kept", Real(5), "", 6 + 10},
+        {"a raise past the static", String("wide"), kWrongKind, 0},
+        {"keeps it", Real(4), "", 6 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.raised.empty()) {
+            EXPECT_EQ(RaisedText([&] { twl::Call(twl_Script_lane_width_kept, Caller(0), nullptr, c.width); }),
+                      c.raised);
+        } else {
+            EXPECT_EQ(twl::Call(twl_Script_lane_width_kept, Caller(0), nullptr, c.width).ToText(),
+                      Real(c.result).ToText());
+        }
+        EXPECT_EQ(ScriptFrameHead, nullptr);
+    }
+}
+
 TEST_F(KitScripts, ErrorThreeCallsDeepCarriesTheStack)
 {
     try {
