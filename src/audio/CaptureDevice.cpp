@@ -88,8 +88,8 @@ uint32_t Capture_ConvertPacket(const uint8_t* data, uint32_t frames, uint32_t ch
         std::memcpy(&left, data + i * channels * 4, 4);
         if (channels == 2) std::memcpy(&right, data + i * 8 + 4, 4);
         const float value = channels == 2 ? (left * 32767.0f + right * 32767.0f) * 0.5f : left * 32767.0f;
-        // Float samples past full scale would not fit in 16 bits.
-        out[written++] = int16_t(std::clamp(std::trunc(value), -32768.0f, 32767.0f));
+        // Float samples past full scale would not fit in 16 bits; a NaN sample is silence.
+        out[written++] = value == value ? int16_t(std::clamp(std::trunc(value), -32768.0f, 32767.0f)) : int16_t(0);
         fraction += step;
         i += fraction >> 14;
         fraction &= kStepOne - 1;

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "core/Convert.h"
 #include "core/ErrorReport.h"
 #include "core/Exceptions.h"
 #include "core/OwnedValue.h"
@@ -94,7 +95,8 @@ std::string RuntimeError::Script() const
 
 int32_t RuntimeError::Line() const
 {
-    return int32_t(Exception_MemberReal(&GetValue(), "line"));
+    // The member is a script's to set on what it throws.
+    return Convert_ClampToInt32(Exception_MemberReal(&GetValue(), "line"));
 }
 
 std::vector<std::string> RuntimeError::Stacktrace() const

@@ -5,9 +5,10 @@
 
 namespace {
 
+// NaN as 0: an HSV colour's parts are turned into a sector and bytes by integer conversions.
 float Clamp255(float value)
 {
-    return std::clamp(value, 0.0f, 255.0f);
+    return std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 255.0f);
 }
 
 uint32_t ChannelByte(float channel)

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/Array.h"
+#include "core/Convert.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/GCMark.h"
@@ -32,7 +33,7 @@ int32_t LayerIdArgument(int argc, RValue* args)
     switch (v.Kind()) {
     case VALUE_REAL:
     case VALUE_BOOL:
-        return v.AsReal() == v.AsReal() ? int32_t(v.AsReal()) : -1;
+        return v.AsReal() == v.AsReal() ? Convert_ClampToInt32(v.AsReal()) : -1;
     case VALUE_INT32:
         return v.AsInt32();
     case VALUE_INT64:
@@ -109,7 +110,7 @@ void MakeValue(int32_t type, double number, const char* text, RValue* out)
         RValue_MakeReal(out, number);
         break;
     case kFilterParamInt:
-        RValue_MakeInt32(out, int32_t(number));
+        RValue_MakeInt32(out, Convert_ClampToInt32(number));
         break;
     case kFilterParamBool:
         RValue_MakeInt32(out, number != 0.0 ? 1 : 0);

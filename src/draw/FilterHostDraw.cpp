@@ -7,6 +7,7 @@
 
 #include "core/Array.h"
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "draw/DrawShapes.h"
 #include "draw/EffectsManager.h"
 #include "draw/FilterHost.h"
@@ -159,7 +160,7 @@ void DrawCovering(int32_t source, float w, float h)
 
 void SetSampler(const FilterParam& p, int stage, int dimensions, int texelSize, const RValue& value)
 {
-    const CSprite* sprite = Sprite_Get(int32_t(Number(value)));
+    const CSprite* sprite = Sprite_Get(Convert_ClampToInt32(Number(value)));
     if (sprite == nullptr || sprite->m_type != kSpriteBitmap || stage < 0) return;
     Shader_SetTextureStage(stage, sprite->GetTPE(0));
     SetFloats(dimensions, {double(sprite->m_width), double(sprite->m_height)});
@@ -191,7 +192,7 @@ void SetParameters(FilterHost& host)
                 Shader_SetUniformFArray(handle, length, floats.data());
             } else if (p.type == kFilterParamInt || p.type == kFilterParamBool) {
                 std::vector<int32_t> ints(static_cast<size_t>(length));
-                for (int32_t k = 0; k < length; ++k) ints[size_t(k)] = int32_t(Number(array->m_items[k]));
+                for (int32_t k = 0; k < length; ++k) ints[size_t(k)] = Convert_ClampToInt32(Number(array->m_items[k]));
                 Shader_SetUniformIArray(handle, length, ints.data());
             }
             continue;

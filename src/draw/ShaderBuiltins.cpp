@@ -301,11 +301,11 @@ void ShaderSet_Fast(double index)
 void ShaderSetUniformF_Fast(int count, const double* values)
 {
     if (count < 1 || !values) return;
-    SetUniform(count - 1, values + 1, int32_t(std::clamp(values[0], -1.0, double(INT32_MAX))), false);
+    SetUniform(count - 1, values + 1, std::max(Convert_ClampToInt32(values[0]), -1), false);
 }
 
 void ShaderSetUniformI_Fast(int count, const double* values)
 {
     if (count < 1 || !values) return;
-    SetUniform(count - 1, values + 1, int32_t(std::clamp(values[0], -1.0, double(INT32_MAX))), true);
+    SetUniform(count - 1, values + 1, std::max(Convert_ClampToInt32(values[0]), -1), true);
 }

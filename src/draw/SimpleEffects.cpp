@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/Convert.h"
 #include "core/Random.h"
 #include "draw/ParticleService.h"
 #include "runner/data/GeneralInfo.h"
@@ -211,7 +212,7 @@ float Effect_GetSpeedFactor()
 {
     int32_t r = 0;
     if (CurrentRuntime()) {
-        r = int32_t(g_GameSpeed.GetFPS());
+        r = Convert_ClampToInt32(g_GameSpeed.GetFPS());
     } else {
         if (Run_Room == nullptr) return 1.0f;
         r = Run_Room->m_speed;

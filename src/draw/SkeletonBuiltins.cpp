@@ -1,6 +1,7 @@
 // The skeleton built-ins: animations, skins, attachments, bones, slots and bounds of the calling
 // instance's skeleton state; the data lists of a skeleton sprite; drawing a skeleton sprite in
 // any pose. Self-based built-ins return their default silently when self has no state.
+#include "core/Convert.h"
 #include "draw/DrawBuiltins.h"
 
 #include <algorithm>
@@ -145,9 +146,10 @@ TWL_BUILTIN(F_SkeletonAnimationGetPosition)
     if (s == nullptr) return;
     CInstance* instance = Instance_Of(self);
     const int32_t track = PTGetInt32(args, 0);
-    const int32_t frames = int32_t(s->GetTrackFrameCount(Sprite_Get(instance->m_spriteIndex), track));
+    // The animation's length and the frame come from the skeleton's file and from scripts: any float.
+    const int32_t frames = Convert_ClampToInt32(s->GetTrackFrameCount(Sprite_Get(instance->m_spriteIndex), track));
     if (frames == 0) return;
-    const int32_t frame = int32_t(s->GetFrame(track));
+    const int32_t frame = Convert_ClampToInt32(s->GetFrame(track));
     Real(result, std::clamp(double(frame) / double(frames), 0.0, 1.0));
 }
 
@@ -161,9 +163,10 @@ TWL_BUILTIN(F_SkeletonAnimationSetPosition)
     double position = PTGetReal(args, 1);
     position -= std::trunc(position);
     if (position < 0) position += 1;
-    const int32_t frames = int32_t(s->GetTrackFrameCount(Sprite_Get(instance->m_spriteIndex), track));
+    const int32_t frames = Convert_ClampToInt32(s->GetTrackFrameCount(Sprite_Get(instance->m_spriteIndex), track));
     if (frames == 0) return;
-    const int32_t frame = std::clamp(int32_t(double(frames) * position), 0, frames - 1);
+    // (A position of NaN stays NaN above.)
+    const int32_t frame = std::clamp(Convert_ClampToInt32(double(frames) * position), 0, frames - 1);
     s->SetFrame(track, float(frame));
 }
 

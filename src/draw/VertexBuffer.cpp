@@ -4,6 +4,7 @@
 #include "draw/VertexBuffer.h"
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "core/Error.h"
 #include "gfx/NativeShader.h"
 #include "gfx/VertexBatch.h"
@@ -277,11 +278,10 @@ void VertexBuffer_SubmitCore(VertexBuffer* buffer, int kind, Texture* texture, b
 
 void VertexFast_Begin(double vbuffer, double format)
 {
-    VertexBuffer_Begin(int32_t(std::clamp(vbuffer, -1.0, double(INT32_MAX))),
-                       int32_t(std::clamp(format, -1.0, double(INT32_MAX))));
+    VertexBuffer_Begin(std::max(Convert_ClampToInt32(vbuffer), -1), std::max(Convert_ClampToInt32(format), -1));
 }
 
 void VertexFast_End(double vbuffer)
 {
-    VertexBuffer_End(int32_t(std::clamp(vbuffer, -1.0, double(INT32_MAX))));
+    VertexBuffer_End(std::max(Convert_ClampToInt32(vbuffer), -1));
 }

@@ -198,8 +198,9 @@ void CFontTW::InitFromSprite(int32_t spriteIndex, const char* map, bool proporti
             left = float(entry->targetX);
             right = float(entry->targetX + entry->cropWidth);
         }
-        glyph.shift = int16_t(std::trunc((right - left) + float(separation)));
-        glyph.offset = int16_t(std::trunc(-left));
+        // A vector frame's rectangle is any float of its file, the separation any int of a script.
+        glyph.shift = int16_t(Convert_ClampToInt32((right - left) + float(separation)));
+        glyph.offset = int16_t(Convert_ClampToInt32(-left));
         if (!(appendSpace && i == count - 1) && glyph.character != 32)
             widestNonSpace = std::max(widestNonSpace, glyph.shift);
     }

@@ -1,6 +1,7 @@
 #include "font/Text.h"
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "font/DefaultFont.h"
 #include "font/Font.h"
 #include "font/FontTable.h"
@@ -23,6 +24,10 @@ struct TextState {
     int32_t halign = 0;
     int32_t valign = 0;
     std::unique_ptr<CFontTW> defaultFont;
+    // The page the default font of an older game's run added for its sheet (-1 for none), and
+    // the sheet's texture, by which the page is known to be still that one.
+    int32_t defaultFontPage = -1;
+    const Texture* defaultFontSheet = nullptr;
     CFontTW* inUse = nullptr;
 };
 TextState s_text;
@@ -205,6 +210,8 @@ CFontTW* Text_EnsureDefaultFont()
         int glyphCount = 0;
         BuiltinImages_DebugFont(&texture, &glyphs, &glyphCount);
         const int32_t page = TexturePage_AddTexture(texture, 256, 128);
+        s_text.defaultFontPage = page;
+        s_text.defaultFontSheet = texture;
         s_text.defaultFont->InitBitmapFont(BuiltinImages_DebugFontGlyphs() + 32 * 4, 32, 136, page);
     }
     return s_text.defaultFont.get();
@@ -474,8 +481,9 @@ void Text_BuildLines(const char* text, TextLineList* list, int32_t wrapWidth, in
         if (horizontal == 3 && !line.paragraphEnd && line.wordCount > 1)
             line.justifyGap = (reference - line.width) / float(line.wordCount - 1);
     }
-    if (outWidth != nullptr) *outWidth = int32_t(Clamp32(int64_t(widest)));
-    if (outHeight != nullptr) *outHeight = int32_t(Clamp32(int64_t(height)));
+    // Spacings from a track's keyframes may take either sum past any integer, or to infinity.
+    if (outWidth != nullptr) *outWidth = Convert_ClampToInt32(widest);
+    if (outHeight != nullptr) *outHeight = Convert_ClampToInt32(height);
 }
 
 void Text_DrawSequenceText(float x, float y, const TextLineList& list, float characterSpacing)
@@ -499,6 +507,13 @@ void Text_Reset()
 void Text_Shutdown()
 {
     s_text.defaultFont.reset();
+    // The data file's pages go with the run; this one is the runner's own, and kept it would stay
+    // in use (a page id the next run's game does not have) and leak once a run.
+    // (A page table freed whole since, as device tests do, took the page with it.)
+    const TexturePage* page = TexturePage_GetEntry(s_text.defaultFontPage);
+    if (page != nullptr && page->texture == s_text.defaultFontSheet) TexturePage_Free(s_text.defaultFontPage);
+    s_text.defaultFontPage = -1;
+    s_text.defaultFontSheet = nullptr;
     s_text.inUse = nullptr;
     s_text.font = -1;
 }

@@ -3,6 +3,7 @@
 #include "gfx/NativeShader.h"
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "core/Error.h"
 #include "gfx/CheckHR.h"
 #include "gfx/GraphicsDevice.h"
@@ -131,7 +132,8 @@ bool SetReals(int handle, int count, const double values[4], bool integers)
     uint8_t bytes[16];
     for (int i = 0; i < count; ++i) {
         if (integers) {
-            int32_t value = int32_t(values[i]);
+            // A script's number: held to the int range, NaN as 0.
+            int32_t value = Convert_ClampToInt32(values[i]);
             std::memcpy(bytes + 4 * i, &value, 4);
         } else {
             float value = float(values[i]);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "core/Convert.h"
 #include "gfx/DrawState.h"
 #include "gfx/MatrixStore.h"
 #include "gfx/QuadVertex.h"
@@ -38,7 +39,7 @@ bool Overlaps(float x, float y, float width, float height, const float rect[4])
 // A background without a sprite: its colour over the whole viewport, through identity matrices.
 void FillViewport(uint32_t blend, float alpha)
 {
-    const int byte = std::clamp(int(std::trunc(alpha * 255.0f)), 0, 255);
+    const int byte = std::clamp(Convert_ClampToInt32(alpha * 255.0f), 0, 255);
     const uint32_t colour = (blend & 0xFFFFFF) | (uint32_t(byte) << 24);
     Matrix saved[3];
     for (int slot = 0; slot < 3; ++slot) GR_GetMatrix(slot, &saved[slot]);
@@ -75,7 +76,7 @@ void DrawBackground(CRoom* room, const CLayer& layer, const LayerBackgroundData&
     // Tiled from the sprite's corner, whatever its origin.
     const int32_t originX = sprite->m_originX, originY = sprite->m_originY;
     sprite->m_originX = sprite->m_originY = 0;
-    sprite->DrawTiled(int32_t(std::trunc(block.imageIndex)), layer.x, layer.y, xscale, yscale, block.htiled,
+    sprite->DrawTiled(Convert_ClampToInt32(block.imageIndex), layer.x, layer.y, xscale, yscale, block.htiled,
                       block.vtiled, rect[0], rect[1], rect[2], rect[3], block.blend & 0xFFFFFF, block.alpha);
     sprite->m_originX = originX;
     sprite->m_originY = originY;
@@ -207,13 +208,16 @@ void LayerTilemap_Draw(const CLayerElement& element, float x, float y, const flo
     if (!TileGridOf(*tileset, &grid)) return;
     const int32_t tw = tileset->m_tileWidth, th = tileset->m_tileHeight;
     const float ix = std::trunc(x), iy = std::trunc(y);
-    const int32_t firstColumn = std::max(0, int32_t(std::trunc((rect[0] - ix) / float(tw))));
+    // The view and the layer's offsets are a script's to set: the cells they cover held to the
+    // int range (NaN covering none), the frame likewise.
+    const int32_t firstColumn = std::max(0, Convert_ClampToInt32((rect[0] - ix) / float(tw)));
     const int32_t lastColumn = std::min(map.width,
-                                        int32_t(std::trunc((rect[0] + rect[2] - ix + float(tw)) / float(tw))));
-    const int32_t firstRow = std::max(0, int32_t(std::trunc((rect[1] - iy) / float(th))));
-    const int32_t lastRow = std::min(map.height, int32_t(std::trunc((rect[1] + rect[3] - iy + float(th)) / float(th))));
+                                        Convert_ClampToInt32((rect[0] + rect[2] - ix + float(tw)) / float(tw)));
+    const int32_t firstRow = std::max(0, Convert_ClampToInt32((rect[1] - iy) / float(th)));
+    const int32_t lastRow = std::min(map.height,
+                                     Convert_ClampToInt32((rect[1] + rect[3] - iy + float(th)) / float(th)));
     if (firstColumn >= lastColumn || firstRow >= lastRow) return;
-    const int32_t frame = int32_t(std::trunc(map.frame));
+    const int32_t frame = Convert_ClampToInt32(map.frame);
     const uint32_t mask = map.mask & Layer_GlobalTileMask();
     const uint32_t columns = uint32_t(tileset->m_columns);
     const float z = GR_GetDrawDepth();

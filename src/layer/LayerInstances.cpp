@@ -179,6 +179,7 @@ int32_t Room_CarriedLayer(CRoom* room, const std::string& name, float depth)
 {
     if (room == nullptr || name.empty() || !Layer_InUse()) return -1;
     CLayer* layer = Room_FindLayerByName(room, name.c_str());
-    if (layer == nullptr) layer = Room_CreateLayer(room, int32_t(std::trunc(depth)), name.c_str());
+    // The instance's depth is any float a script gave it.
+    if (layer == nullptr) layer = Room_CreateLayer(room, Convert_ClampToInt32(depth), name.c_str());
     return layer->id;
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "core/ScriptRef.h"
 #include "core/VariableMap.h"
 #include "core/VariableNames.h"
@@ -194,7 +195,8 @@ void RollbackDiff_Values(RollbackSeenSet& seen, int32_t i, const char* name, con
         ReportFloat(i, name, path, float(base.val), float(rollback.val));
         return;
     case VALUE_BOOL:
-        ReportInt(i, name, path, int32_t(base.val), int32_t(rollback.val));
+        // A bool's double is whatever the state it was restored from held.
+        ReportInt(i, name, path, Convert_ClampToInt32(base.val), Convert_ClampToInt32(rollback.val));
         return;
     case VALUE_INT32:
         ReportInt(i, name, path, base.v32, rollback.v32);

@@ -220,7 +220,8 @@ void RollbackInput_Define(PTObjectBase* definition)
     std::set<int32_t> seen;
     int32_t bits = 0;
     auto push = [&](const char* label, const RValue& value) {
-        const int32_t constant = int32_t(value.AsReal());
+        // A script's number: held to the int range, where a constant past it names no input.
+        const int32_t constant = Convert_ClampToInt32(value.AsReal());
         if (!seen.insert(constant).second)
             PTError("Input definition contains constant %d twice which is not allowed.", constant);
         bits += RollbackInput_BitWidth(constant);
@@ -266,7 +267,7 @@ void RollbackInput_DefineMock(int32_t player, PTObjectBase* definition)
     ForEachMember(definition, [&](int32_t id, const RValue* value) {
         const char* label = Code_Variable_GetName(definition, id);
         if (value->Kind() != VALUE_REAL) PTError("Mock definition contains non-real value.");
-        const int32_t constant = int32_t(RValue_ToReal(value));
+        const int32_t constant = Convert_ClampToInt32(RValue_ToReal(value));
         g_DebugConsole->Output("Pushing '%s' with keycode '%d' to mock input definition for player_id %d.\n", label,
                                constant, player);
         entries.push_back({label, constant});

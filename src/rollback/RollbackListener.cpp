@@ -1,10 +1,12 @@
 #include "rollback/RollbackListener.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "core/MemoryManager.h"
 #include "core/Random.h"
 #include "lib/Buffer.h"
@@ -33,6 +35,9 @@ using namespace rollback;
 namespace {
 
 constexpr int32_t kRandomRecordBytes = int32_t(sizeof(RandomState));
+// The longest wait a time sync asks for, in microseconds: an hour, far inside the clock's range
+// whatever game speed a script set.
+constexpr int64_t kMaxTimeSyncWait = 3'600'000'000;
 
 RollbackSavedStateHook s_savedStateHook = nullptr;
 
@@ -276,7 +281,7 @@ bool TWSessionListener::OnEvent(const RollbackEvent& event)
     case RollbackEvent_TimeSync: {
         const double fps = g_GameSpeed.GetFPS();
         const double wait = double(event.u.timesync.framesAhead) * 1'000'000.0 / (fps > 0.0 ? fps : 30.0);
-        RollbackFrame_SetWaitUntil(Clock_Microseconds() + int64_t(wait));
+        RollbackFrame_SetWaitUntil(Clock_Microseconds() + std::min(Convert_ClampToInt64(wait), kMaxTimeSyncWait));
         return true;
     }
     case RollbackEvent_ConnectionInterrupted:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Convert.h"
 #include "skeleton/SkSkeleton.h"
 
 const SkAnimation* SkAnimation_Empty()
@@ -113,7 +114,9 @@ void SkAnimationState::ApplyEntry(SkTrackEntry* entry, SkSkeleton* skeleton, flo
     for (const SkEvent* event : events) listener(this, SkEventType::Event, entry, event);
     // Complete: a loop passed, or the end reached.
     if (duration > 0 && last >= 0) {
-        const bool completed = entry->loop ? int64_t(entry->trackTime / duration) > int64_t(last / duration)
+        // Times and durations come from files and scripts: their quotient may pass any integer.
+        const bool completed = entry->loop ? Convert_ClampToInt64(entry->trackTime / duration) >
+                                                 Convert_ClampToInt64(last / duration)
                                            : last < duration && entry->trackTime >= duration;
         if (completed) listener(this, SkEventType::Complete, entry, nullptr);
     }

@@ -2,6 +2,7 @@
 // it is given, inside a query (animation events wait until the outermost query returns).
 #include <cmath>
 
+#include "core/Convert.h"
 #include "core/RValue.h"
 #include "lib/DsList.h"
 #include "skeleton/SkBounds.h"
@@ -111,8 +112,8 @@ bool CSkeletonInstance::CollideEllipse(float f, float x, float y, float xs, floa
     const float sx = m_skeleton->x, sy = m_skeleton->y;
     const bool plain = xs == 1 && ys == 1 && std::fabs(angle) < 0.0001f;
     const float s = std::sin(-angle * float(M_PI / 180)), c = std::cos(-angle * float(M_PI / 180));
-    const int32_t i0 = int32_t(std::max(b.minX, x1)), i1 = int32_t(std::min(b.maxX, x2));
-    const int32_t j0 = int32_t(std::max(b.minY, y1)), j1 = int32_t(std::min(b.maxY, y2));
+    const int32_t i0 = Convert_ClampToInt32(std::max(b.minX, x1)), i1 = Convert_ClampToInt32(std::min(b.maxX, x2));
+    const int32_t j0 = Convert_ClampToInt32(std::max(b.minY, y1)), j1 = Convert_ClampToInt32(std::min(b.maxY, y2));
     for (int32_t i = i0; i <= i1; ++i) {
         for (int32_t j = j0; j <= j1; ++j) {
             const float ex = (float(i) - cx) / rx, ey = (float(j) - cy) / ry;
@@ -166,8 +167,9 @@ bool CSkeletonInstance::CollideSpriteMask(float f, float x, float y, float xs, f
     const uint8_t* mask = sprite->GetMask(imageIndex);
     const float s = std::sin(-spriteAngle * 0.017453292f), c = std::cos(-spriteAngle * 0.017453292f);
     const SkBounds& b = *m_bounds;
-    const int32_t i0 = int32_t(std::max(b.minX, x1)), i1 = int32_t(std::min(b.maxX, x2));
-    const int32_t j0 = int32_t(std::max(b.minY, y1)), j1 = int32_t(std::min(b.maxY, y2));
+    // The box is a script's: any float.
+    const int32_t i0 = Convert_ClampToInt32(std::max(b.minX, x1)), i1 = Convert_ClampToInt32(std::min(b.maxX, x2));
+    const int32_t j0 = Convert_ClampToInt32(std::max(b.minY, y1)), j1 = Convert_ClampToInt32(std::min(b.maxY, y2));
     for (int32_t i = i0; i <= i1; ++i) {
         for (int32_t j = j0; j <= j1; ++j) {
             const float dx = float(i) - spriteX, dy = float(j) - spriteY;

@@ -318,7 +318,7 @@ int32_t CSkeletonInstance::GetAnimationFrames(const char* name) const
     }
     const float rate = WholeRate();
     if (rate < 1) return 0;
-    return int32_t(rate * a->duration + 0.5f);
+    return Convert_ClampToInt32(rate * a->duration + 0.5f);
 }
 
 std::vector<float> CSkeletonInstance::GetEventFrames(const char* animation, const char* event) const
@@ -599,7 +599,8 @@ uint32_t CSkeletonInstance::GetSlotColour(const char* slot) const
     const int32_t index = m_skeleton != nullptr ? m_skeleton->FindSlot(Text(slot)) : -1;
     if (index < 0) return 0xFFFFFFFFu;
     const SkColour& c = m_skeleton->slots[size_t(index)].colour;
-    auto byte = [](float v) { return uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
+    // NaN as 0: std::clamp hands it back unchanged.
+    auto byte = [](float v) { return v == v ? uint32_t(std::clamp(v, 0.0f, 1.0f) * 255.0f) : 0u; };
     return 0xFF000000u | byte(c.b) << 16 | byte(c.g) << 8 | byte(c.r);
 }
 

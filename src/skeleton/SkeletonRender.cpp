@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/Convert.h"
 #include "gfx/NativeShader.h"
 #include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
@@ -56,7 +57,7 @@ void Grow(size_t floats)
 
 uint8_t Channel(float v)
 {
-    return uint8_t(uint32_t(int64_t(v * 255.0f)) & 0xFF);
+    return uint8_t(uint32_t(Convert_ClampToInt64(v * 255.0f)) & 0xFF);
 }
 
 } // namespace

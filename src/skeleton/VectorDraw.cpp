@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "gfx/NativeShader.h"
 #include "gfx/QuadVertex.h"
 #include "gfx/RenderState.h"
@@ -308,10 +309,11 @@ void CVectorSprite::Draw(const CSprite& sprite, float frameIndex, float x, float
     uint32_t saved[6];
     for (int i = 0; i < 6; ++i) saved[i] = states.GetRenderState(uint32_t(ids[i]));
     const int32_t count = int32_t(data.frames.size());
-    int32_t frame = int32_t(std::floor(frameIndex)) % count;
+    // The index and the alpha are an instance's, any number a script gave.
+    int32_t frame = Convert_ClampToInt32(std::floor(frameIndex)) % count;
     if (frame < 0) frame += count;
     ShapeContext ctx;
-    int32_t a = int32_t(alpha * 255.0f);
+    int32_t a = Convert_ClampToInt32(alpha * 255.0f);
     a = std::clamp(a, 0, 255);
     ctx.inner = {{int32_t(colour & 0xFF), int32_t((colour >> 8) & 0xFF), int32_t((colour >> 16) & 0xFF), a}};
     ctx.outer = ctx.inner;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "runner/data/DataReader.h"
 #include "sprite/Sprite.h"
 #include "sprite/TexturePageEntry.h"
@@ -15,8 +16,8 @@ bool VectorSprite_Load(CSprite* sprite, const uint8_t* data, size_t size, int32_
     if (!VectorData_Read(data, size, true, &body->data, error)) return false;
     const VectorData& v = body->data;
     if (v.masks.empty()) {
-        sprite->m_width = int32_t(std::clamp(v.xmax, -1e9f, 1e9f));
-        sprite->m_height = int32_t(std::clamp(v.ymax, -1e9f, 1e9f));
+        sprite->m_width = std::clamp(Convert_ClampToInt32(v.xmax), -1'000'000'000, 1'000'000'000);
+        sprite->m_height = std::clamp(Convert_ClampToInt32(v.ymax), -1'000'000'000, 1'000'000'000);
     } else {
         sprite->m_width = v.maskWidth;
         sprite->m_height = v.maskHeight;

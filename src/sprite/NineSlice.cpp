@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/Console.h"
+#include "core/Convert.h"
 
 namespace {
 
@@ -172,8 +173,9 @@ bool NineSlice_BuildGeometry(const CNineSliceData& slice, const NineSliceFrame& 
             }
             // Tiles of the source's size from the cell's top-left, the last of each run cut at the
             // cell's edge (its source cut alike); mirroring reverses every odd column and row.
-            const auto columns = int64_t(TileCount(mode, x1 - x0, sw));
-            const auto rows = int64_t(TileCount(mode, y1 - y0, sh));
+            // (A count past any integer may pass the vertex limit beside a count of 0.)
+            const int64_t columns = Convert_ClampToInt64(TileCount(mode, x1 - x0, sw));
+            const int64_t rows = Convert_ClampToInt64(TileCount(mode, y1 - y0, sh));
             const bool mirror = mode == NINE_SLICE_MIRROR;
             for (int64_t j = 0; j < rows; ++j) {
                 const float ty0 = float(double(y0) + double(j) * sh), ty1 = std::min(ty0 + sh, y1);

@@ -1,5 +1,6 @@
 #include "sprite/TexturedQuad.h"
 
+#include "core/Convert.h"
 #include "gfx/DrawState.h"
 #include "gfx/GraphicsDevice.h"
 #include "gfx/MatrixStore.h"
@@ -423,8 +424,9 @@ bool TPE_DrawTiled(TexturePageEntry* entry, float xorig, float yorig, float x, f
         y = std::fmod(y - cull.top, tileH) + cull.top - tileH;
     }
     // Counted in 64 bits and held to what one frame can ever draw.
-    const int64_t nx = int64_t(std::clamp(std::trunc(double(spanW) / tileW), 0.0, 1e6));
-    const int64_t ny = int64_t(std::clamp(std::trunc(double(spanH) / tileH), 0.0, 1e6));
+    // (A view a script set to NaN makes them NaN: none.)
+    const int64_t nx = std::clamp<int64_t>(Convert_ClampToInt64(double(spanW) / tileW), 0, 1'000'000);
+    const int64_t ny = std::clamp<int64_t>(Convert_ClampToInt64(double(spanH) / tileH), 0, 1'000'000);
     const uint32_t* c = GR_GetQuadColours(colour, alpha);
     const uint32_t colours[4] = {c[0], c[1], c[2], c[3]};
     const EntryUV uv = UVOf(*entry, *tp);

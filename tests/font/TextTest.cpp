@@ -12,6 +12,7 @@
 #include "gfx/DrawState.h"
 #include "gfx/VertexBatch.h"
 #include "runner/data/GeneralInfo.h"
+#include "sprite/TexturePage.h"
 
 #include <cstring>
 
@@ -172,6 +173,26 @@ TEST_F(TextLayout, StateSettersAndTheDefaultFont)
     EXPECT_EQ(Text_FontInUse()->m_faceName, "DejaVu Sans Mono");
     EXPECT_NE(Text_FontInUse()->FindGlyph('Q'), nullptr);
     EXPECT_EQ(Text_FontInUse()->FindGlyph(0x4E00)->character, kFontMissingGlyph);
+}
+
+// An older game's default font draws from a page of its own, which goes with the run: kept, the
+// next run would find a page in use that its game never made (and every run would leak one).
+TEST_F(TextLayout, TheDefaultFontsOwnPageGoesWithTheRun)
+{
+    const auto pagesInUse = [] {
+        int32_t used = 0;
+        for (int32_t id = 0; id < TexturePage_Count(); ++id) used += TexturePage_GetIfUsed(id) != nullptr ? 1 : 0;
+        return used;
+    };
+    ASSERT_FALSE(g_GeneralInfo.CurrentRuntime());
+    Text_Shutdown();
+    const int32_t before = pagesInUse();
+    Text_SetFont(5);
+    ASSERT_NE(Text_SelectFont(), nullptr);
+    ASSERT_EQ(pagesInUse(), before + 1);
+    Text_Shutdown();
+    EXPECT_EQ(pagesInUse(), before);
+    EXPECT_EQ(Text_FontInUse(), nullptr);
 }
 
 TEST_F(TextLayout, SequenceLinesFormParagraphsAndJustify)

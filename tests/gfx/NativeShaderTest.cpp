@@ -10,6 +10,7 @@
 #include "gfx/VertexBatch.h"
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -173,6 +174,34 @@ TEST_F(NativeShaderTest, WritesStayInsideTheUniform)
     EXPECT_EQ(m_shader->buffers[1].cpu.size(), 80u) << "nothing was written past the buffer";
     Shader_SetCurrent(-1, 0, -1);
     EXPECT_FALSE(Shader_SetUniformF(2, 1, values)) << "no current shader";
+}
+
+// A script's integers may be any number: truncated inside the int range, held to its ends past it,
+// NaN as 0 (the test build traps a conversion past the range).
+TEST_F(NativeShaderTest, IntegersPastTheIntRangeAreHeldToItsEnds)
+{
+    const struct {
+        const char* what;
+        double value;
+        int32_t stored;
+    } cases[] = {
+        {"1e300", 1e300, INT32_MAX},
+        {"-1e300", -1e300, INT32_MIN},
+        {"infinity", std::numeric_limits<double>::infinity(), INT32_MAX},
+        {"minus infinity", -std::numeric_limits<double>::infinity(), INT32_MIN},
+        {"NaN", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"2^31 exactly", 2147483648.0, INT32_MAX},
+        {"-2^31 - 0.5: truncated to -2^31", -2147483648.5, INT32_MIN},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const double values[4] = {c.value, -7.9, 0, 0};
+        ASSERT_TRUE(Shader_SetUniformI(2, 2, values));
+        int32_t stored[2];
+        std::memcpy(stored, m_shader->buffers[1].cpu.data(), 8);
+        EXPECT_EQ(stored[0], c.stored);
+        EXPECT_EQ(stored[1], -7);
+    }
 }
 
 TEST_F(NativeShaderTest, AValueSetBeforeADeviceResetReachesTheShaderAfterIt)

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -156,6 +157,11 @@ TEST_F(RollbackInputs, DefinitionsAreBuiltOrRefusedWhole)
         {"no members", Struct({}), "Empty input definition.", 1},
         {"nothing", nullptr, "Empty input definition.", 1},
         {"an empty array", Struct({{"jump", {32}}, {"none", {}, true}}), "", 1},
+        // A script's numbers: held to the int range (the test build traps a conversion past it).
+        {"constants past the int range and NaN",
+         Struct({{"far", {1e300}}, {"near", {-1e300}}, {"nan", {std::nan("")}}}), "", 1},
+        {"infinity and 1e300: the one constant", Struct({{"a", {HUGE_VAL}}, {"b", {1e300}}}),
+         "contains constant 2147483647 twice", 1},
     };
     testing::internal::CaptureStdout();
     for (const Case& c : cases) {

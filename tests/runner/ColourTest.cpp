@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -57,6 +58,27 @@ TEST(Colour, SetClampsAndRgbStoresBlueFirst)
     rgb.Set(0x11, 0x22, 0x33);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(&rgb)[0], 0x33);
     EXPECT_EQ(rgb.ToInt(), 0x332211u);
+}
+
+// make_colour_hsv's parts are any numbers a script gives: held to 0..255 before the hue becomes
+// a sector and the channels bytes (the test build traps a conversion past the int range), NaN as 0.
+TEST(Colour, PartsPastTheByteScaleOrNaNAreHeldToIt)
+{
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const HsvCase cases[] = {
+        {"a NaN hue: hue 0, red", 0x0000FF, std::nanf(""), 255, 255},
+        {"a NaN saturation: the grey of the value", 0xFFFFFF, 10, std::nanf(""), 255},
+        {"a NaN value: black", 0x000000, 10, 255, std::nanf("")},
+        {"parts past 255: hue 255 is hue 0", 0x0000FF, 1e30f, 1e30f, 1e30f},
+        {"infinite parts", 0x0000FF, kInf, kInf, kInf},
+        {"parts of minus infinity: black", 0x000000, -kInf, -kInf, -kInf},
+    };
+    for (const HsvCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColourHSV hsv;
+        hsv.Set(c.hue, c.saturation, c.value);
+        EXPECT_EQ(hsv.ToRGB(), c.colour) << std::hex << hsv.ToRGB();
+    }
 }
 
 TEST(Colour, MergeBlendsRoundsToEvenAndWraps)

@@ -124,7 +124,15 @@ TEST_F(SkeletonBuiltins, PositionsWrapIntoTheAnimation)
     const struct {
         double set;
         double wrapped;
-    } cases[] = {{1.25, 0.25}, {-0.25, 0.75}, {1.0, 0.0}, {0.5, 0.5}};
+    } cases[] = {{1.25, 0.25},
+                 {-0.25, 0.75},
+                 {1.0, 0.0},
+                 {0.5, 0.5},
+                 // A script's NaN, or an infinity (whose fraction is NaN), lands on frame 0 (the test
+                 // build traps a conversion of NaN).
+                 {std::nan(""), 0.0},
+                 {HUGE_VAL, 0.0},
+                 {1e300, 0.0}};
     for (const auto& c : cases) {
         Ask("skeleton_animation_set_position", {V::Real(0), V::Real(c.set)}, walker);
         const double expected = std::trunc(n * c.wrapped) / n;

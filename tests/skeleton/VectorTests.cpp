@@ -1,7 +1,9 @@
 // Vector sprites: data from the packer's writer read back, every count and index checked (any
 // cut of the data fails cleanly), masks, gradients, bitmaps, and a frame drawn through the batch.
 #include <array>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -276,6 +278,38 @@ TEST_F(VectorDrawTest, AFrameDrawsItsTrianglesAndFringe)
     std::memcpy(xy, g_VertexBatch.array + 2 * 16, 8);
     EXPECT_NEAR(xy[0], 10 - 0.5f, 1e-4);
     EXPECT_NEAR(xy[1], 10 - 0.5f, 1e-4);
+}
+
+// An instance's index and alpha are any number a script gave: past the int range they draw as the
+// range's end would (the test build traps a conversion past it), NaN as 0.
+TEST_F(VectorDrawTest, AnIndexOrAlphaPastTheIntRangeDrawsAsTheRangesEnd)
+{
+    const std::vector<uint8_t> bytes = Pack_VectorData(Square());
+    std::string error;
+    ASSERT_TRUE(VectorSprite_Load(&sprite, bytes.data(), bytes.size(), 0, 0, false, &error)) << error;
+    const auto drawn = [&](float index, float alpha) {
+        GR_VB_Flush();
+        sprite.Draw(index, 10, 10, 1, 1, 0, 0xFFFFFF, alpha);
+        return std::vector<uint8_t>(g_VertexBatch.array,
+                                    g_VertexBatch.array + g_VertexBatch.count * g_VertexBatch.stride);
+    };
+    const std::vector<uint8_t> opaque = drawn(0, 1), clear = drawn(0, 0);
+    ASSERT_NE(opaque, clear);
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        const char* what;
+        float value;
+        bool high;
+    } cases[] = {{"1e30", 1e30f, true},
+                 {"-1e30", -1e30f, false},
+                 {"infinity", kInf, true},
+                 {"minus infinity", -kInf, false},
+                 {"NaN", std::nanf(""), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(drawn(c.value, 1), opaque) << "the one frame, whatever the index";
+        EXPECT_EQ(drawn(0, c.value), c.high ? opaque : clear);
+    }
 }
 
 TEST_F(VectorDrawTest, AVersion8BodyTakesItsBitmapsFromThePageEntriesItLists)

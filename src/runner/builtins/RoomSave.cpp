@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Convert.h"
 #include "core/Error.h"
 #include "core/ObjectContainer.h"
 #include "layer/FrameDraw.h"
@@ -52,7 +53,9 @@ void ReadBackground(IBuffer& buffer, RoomBackground& background)
 void WriteView(IBuffer& buffer, const RoomView& view)
 {
     Save_WriteBool(buffer, view.visible);
-    for (float value : {view.viewX, view.viewY, view.viewWidth, view.viewHeight}) Save_WriteS32(buffer, int32_t(value));
+    // A script sets the view's rectangle to any float; the saved game keeps whole numbers.
+    for (float value : {view.viewX, view.viewY, view.viewWidth, view.viewHeight})
+        Save_WriteS32(buffer, Convert_ClampToInt32(value));
     for (int32_t value : {view.portX, view.portY, view.portWidth, view.portHeight}) Save_WriteS32(buffer, value);
     Save_WriteF32(buffer, view.angle);
     for (int32_t value :

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Convert.h"
 #include "core/GC.h"
 #include "core/ObjectTable.h"
 #include "core/TempValueArena.h"
@@ -48,7 +49,8 @@ int32_t TargetRate(bool updateTimer, bool* waitAllowed)
     *waitAllowed = true;
     if (g_GeneralInfo.CurrentRuntime()) {
         if (updateTimer) g_GameSpeed.Update();
-        if (g_GameSpeed.fps > 0.0) return int32_t(g_GameSpeed.GetFPS());
+        // The speed is any number a script or the data file gives.
+        if (g_GameSpeed.fps > 0.0) return Convert_ClampToInt32(g_GameSpeed.GetFPS());
         *waitAllowed = false;
         return kDefaultRate;
     }

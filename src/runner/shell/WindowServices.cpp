@@ -174,8 +174,8 @@ bool Window_ConvertToViewPosition(int slot, int x, int y, int* roomX, int* roomY
     if (!v.drawn || v.portWidth == 0.0f || v.portHeight == 0.0f) return false;
     float px = 0, py = 0;
     WindowToPort(x, y, &px, &py);
-    px -= float(int(v.portX));
-    py -= float(int(v.portY));
+    px -= float(Convert_ClampToInt32(v.portX));
+    py -= float(Convert_ClampToInt32(v.portY));
     *roomX = Convert_ClampToInt32(px);
     *roomY = Convert_ClampToInt32(py);
 

@@ -10,6 +10,7 @@
 #include "audio/AudioMain.h"
 #include "audio/AudioServices.h"
 #include "core/Console.h"
+#include "core/Convert.h"
 #include "core/DebuggerHooks.h"
 #include "core/ErrorReport.h"
 #include "core/Exceptions.h"
@@ -784,8 +785,10 @@ void WireSequences()
         GR_Draw_SetColour(t.colour);
         GR_Draw_SetAlpha(t.alpha);
         Text_SelectFont();
-        Text_BuildLines(t.text, &d.lines, int32_t(t.boxWidth), int32_t(t.boxHeight), uint32_t(t.alignment), t.wrap,
-                        t.characterSpacing, t.lineSpacing, t.paragraphSpacing, width, height);
+        // The box comes from the track's keyframes: any float, held to the int32 range.
+        Text_BuildLines(t.text, &d.lines, Convert_ClampToInt32(t.boxWidth), Convert_ClampToInt32(t.boxHeight),
+                        uint32_t(t.alignment), t.wrap, t.characterSpacing, t.lineSpacing, t.paragraphSpacing, width,
+                        height);
     };
     draw.drawTextLines = [] {
         const SequenceTextDraw& d = CurrentSequenceText();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Convert.h"
 #include "runner/world/Event.h"
 #include "runner/world/EventDispatch.h"
 #include "runner/data/GeneralInfo.h"
@@ -46,7 +47,8 @@ float Animation_HeadForImageIndex(float x, int32_t imageCount, const SequenceFra
     const double q = double(x) / double(imageCount);
     const double whole = std::floor(q);
     const double p = double(count) * (q - whole);
-    int32_t k = int32_t(std::trunc(p));
+    // An index a script set to infinity or NaN leaves p NaN.
+    int32_t k = Convert_ClampToInt32(p);
     double f = p - double(k);
     if (f + double(kFrameTolerance) >= 1.0) {
         f = 0.0;

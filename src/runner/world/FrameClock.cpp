@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "core/Convert.h"
 #include "platform/Clock.h"
 
 FrameClockState g_FrameClock;
@@ -24,7 +25,8 @@ void FrameRateTimer::Update()
 {
     const uint64_t previous = last;
     if (fps > 0.0)
-        last += uint64_t(double(kMicrosecondsPerSecond) / fps);
+        // A rate of a script's is any positive number: a tiny one gives a step past any integer.
+        last += uint64_t(Convert_ClampToInt64(double(kMicrosecondsPerSecond) / fps));
     else
         last = uint64_t(Clock_Microseconds());
     lastStep = int64_t(last - previous);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/Convert.h"
 #include "core/ObjectBase.h"
 #include "runner/world/InstanceListChanges.h"
 
@@ -143,7 +144,8 @@ public:
     void SetMaskIndex(int32_t maskIndex);
     float GetImageIndex() const { return m_imageIndex; }
     float GetImageNumber() const;
-    int32_t GetDepthInt() const { return int32_t(m_depth); }
+    // The depth is any float a script gave it.
+    int32_t GetDepthInt() const { return Convert_ClampToInt32(m_depth); }
     int32_t GetAlarm(uint32_t index) const { return index < INSTANCE_ALARM_COUNT ? m_alarm[index] : -1; }
     void SetAlarm(uint32_t index, int32_t value)
     {

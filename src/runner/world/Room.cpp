@@ -423,8 +423,9 @@ int32_t CRoom::AddInstanceRecord(float x, float y, int32_t objectIndex)
 {
     if (!m_record) CreateOwnRecord();
     RoomInstanceRecord entry;
-    entry.x = int32_t(x);
-    entry.y = int32_t(y);
+    // room_instance_add's position, any number a script gives.
+    entry.x = Convert_ClampToInt32(x);
+    entry.y = Convert_ClampToInt32(y);
     entry.objectIndex = objectIndex;
     entry.id = int32_t(++g_InstanceIdCounter);
     // No code: slot 0 of the room code table belongs to the first entry read from the file,
