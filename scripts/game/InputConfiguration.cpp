@@ -1,9 +1,11 @@
 // The game's configuration of the input library: the settings its configuration files give as
 // macros, each a script of the setting's name that the library runs wherever it reads the setting.
 // The game's default profiles: keyboard_and_mouse (select on the left mouse button, refund on the
-// right, cancel on Escape) and gamepad (nothing bound); the automatic profiles of the mixed and
-// multidevice source modes and the cursor's verbs, named though the game defines none of them.
-// Every other setting is the library's default.
+// right, cancel on Escape) and gamepad (each verb there, bound to nothing); and no gamepad
+// databases, since the game ships none among its files and binds nothing on a pad. Every other
+// setting is the library's default: among them, no profile for the mixed and multidevice source
+// modes and no cursor verbs, which the game has none of (in hot-swap a player holds one source at a
+// time). Naming anything the game lacks would be warned of at every start.
 
 #include "script/Kit.h"
 
@@ -24,15 +26,19 @@ constexpr double vk_escape = 27;
 
 } // namespace
 
-// 1 #macro INPUT_DEFAULT_PROFILES {
-// 2     keyboard_and_mouse: {
-// 3         select: input_binding_mouse_button(mb_left),
-// 4         refund: input_binding_mouse_button(mb_right),
-// 5         cancel: input_binding_key(vk_escape),
-// 6     },
-// 7     gamepad: {},
-// 8 }
-// The bindings are made first, select, refund, cancel; then the table.
+//  1 #macro INPUT_DEFAULT_PROFILES {
+//  2     keyboard_and_mouse: {
+//  3         select: input_binding_mouse_button(mb_left),
+//  4         refund: input_binding_mouse_button(mb_right),
+//  5         cancel: input_binding_key(vk_escape),
+//  6     },
+//  7     gamepad: {
+//  8         select: input_binding_empty(),
+//  9         refund: input_binding_empty(),
+// 10         cancel: input_binding_empty(),
+// 11     },
+// 12 }
+// The bindings are made first, in the order they stand; then the table.
 TWL_SCRIPT(INPUT_DEFAULT_PROFILES)
 {
     frame.Line(3);
@@ -41,49 +47,34 @@ TWL_SCRIPT(INPUT_DEFAULT_PROFILES)
     const Value refund = Call(twl_Script_input_binding_mouse_button, self, other, Real(mb_right));
     frame.Line(5);
     const Value cancel = Call(twl_Script_input_binding_key, self, other, Real(vk_escape));
+    frame.Line(8);
+    const Value padSelect = Call(twl_Script_input_binding_empty, self, other);
+    frame.Line(9);
+    const Value padRefund = Call(twl_Script_input_binding_empty, self, other);
+    frame.Line(10);
+    const Value padCancel = Call(twl_Script_input_binding_empty, self, other);
     frame.Line(1);
     return Struct({{n_keyboard_and_mouse, Struct({{n_select, select}, {n_refund, refund}, {n_cancel, cancel}})},
-                   {n_gamepad, Struct({})}});
+                   {n_gamepad, Struct({{n_select, padSelect}, {n_refund, padRefund}, {n_cancel, padCancel}})}});
 }
 
-// 1 #macro INPUT_AUTO_PROFILE_FOR_MIXED "mixed"
-TWL_SCRIPT(INPUT_AUTO_PROFILE_FOR_MIXED)
+// 1 #macro INPUT_SDL2_DATABASE_PATH undefined
+TWL_SCRIPT(INPUT_SDL2_DATABASE_PATH)
 {
     frame.Line(1);
-    return "mixed"_s;
+    return Undefined();
 }
 
-// 1 #macro INPUT_AUTO_PROFILE_FOR_MULTIDEVICE "multidevice"
-TWL_SCRIPT(INPUT_AUTO_PROFILE_FOR_MULTIDEVICE)
+// 1 #macro INPUT_CONTROLLER_TYPE_PATH undefined
+TWL_SCRIPT(INPUT_CONTROLLER_TYPE_PATH)
 {
     frame.Line(1);
-    return "multidevice"_s;
+    return Undefined();
 }
 
-// 1 #macro INPUT_CURSOR_VERB_UP "aim_up"
-TWL_SCRIPT(INPUT_CURSOR_VERB_UP)
+// 1 #macro INPUT_BLACKLIST_PATH undefined
+TWL_SCRIPT(INPUT_BLACKLIST_PATH)
 {
     frame.Line(1);
-    return "aim_up"_s;
-}
-
-// 1 #macro INPUT_CURSOR_VERB_DOWN "aim_down"
-TWL_SCRIPT(INPUT_CURSOR_VERB_DOWN)
-{
-    frame.Line(1);
-    return "aim_down"_s;
-}
-
-// 1 #macro INPUT_CURSOR_VERB_LEFT "aim_left"
-TWL_SCRIPT(INPUT_CURSOR_VERB_LEFT)
-{
-    frame.Line(1);
-    return "aim_left"_s;
-}
-
-// 1 #macro INPUT_CURSOR_VERB_RIGHT "aim_right"
-TWL_SCRIPT(INPUT_CURSOR_VERB_RIGHT)
-{
-    frame.Line(1);
-    return "aim_right"_s;
+    return Undefined();
 }

@@ -284,6 +284,7 @@ TEST_F(Cursors, TheTickFollowsTheMouseThenTranslatesPullsAndLimits)
 // runs after the test has set the verbs' values.
 TEST_F(Cursors, TheGyroAndTheCursorVerbs)
 {
+    UseConfig(GameConfigWithAutomaticNames()); // the cursor verbs named, as the lane game names none
     const Value c = Cursor(0);
     const Value player = Player(0);
     struct Case {

@@ -1,11 +1,13 @@
 // The default profiles: this game's finalisation (the profile and verb lists, the device flags,
-// the template player's slots, the players' copies, the warnings in their order), other tables
+// the template player's slots, the players' copies, no warning), the warnings of what a table
+// lacks in their order, other tables
 // (gamepad bindings, an unbound verb, a verb in two profiles), the five errors, the A/B swap of
 // face buttons, a finalisation outside its phase, and the system reset.
 
 #include "InputLibTestSupport.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 using namespace twl;
@@ -18,6 +20,7 @@ TWL_NAME(gamepad);
 TWL_NAME(custom);
 TWL_NAME(select);
 TWL_NAME(refund);
+TWL_NAME(cancel);
 TWL_NAME(jump);
 
 constexpr double gp_face1 = 32769;
@@ -109,14 +112,48 @@ TEST_F(DefaultProfiles, ThisGamesFinalisation)
             EXPECT_EQ(Slot(Player(p), "gamepad", c.verb, 1).ToText(), "empty binding") << p;
         }
     }
-    // The traces after the start-up's first five, in order.
+    // The traces after the start-up's two (the banner, no Steamworks), in order: each binding set,
+    // profile by profile, and no warning.
     Lines expected;
-    for (const std::string& verb : verbs) {
-        const auto label = std::find_if(std::begin(cases), std::end(cases),
-                                        [&](const Case& c) { return verb == c.verb; });
+    for (const std::string& profile : Texts(GetGlobal(n___input_profile_array)))
+        for (const std::string& verb : verbs) {
+            const auto label = std::find_if(std::begin(cases), std::end(cases),
+                                            [&](const Case& c) { return verb == c.verb; });
+            expected.push_back(InputTrace("Binding for profile \"" + profile + "\" verb \"" + verb +
+                                          "\" alternate 0 set to \"" +
+                                          (profile == "gamepad" ? std::string("empty binding") : label->label) + "\""));
+        }
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.begin() + 2, lines.end()), expected);
+}
+
+// The lane game's profiles with its gamepad profile left empty.
+Value EmptyGamepadProfile(PTObjectBase* self, PTObjectBase*)
+{
+    return Struct({{n_keyboard_and_mouse,
+                    Struct({{n_select, Mouse(self, 1)}, {n_refund, Mouse(self, 2)}, {n_cancel, Key(self, 27)}})},
+                   {n_gamepad, Struct({})}});
+}
+
+// What a table lacks of what the configuration names is warned of, in order, after the bindings
+// are set: the automatic profiles, the cursor verbs, then each profile's missing basic verbs.
+TEST_F(DefaultProfiles, TheWarningsOfWhatTheTableLacksInTheirOrder)
+{
+    UnsetInputEnvironment environment;
+    InputConfigTable table = GameConfigWithAutomaticNames();
+    table.INPUT_DEFAULT_PROFILES = InputConstant::Made(EmptyGamepadProfile);
+    UseConfig(table);
+    Initialize();
+    const Lines lines = NewLines();
+    const Lines verbs = Texts(GetGlobal(n___input_basic_verb_array));
+    EXPECT_EQ(AsSet(verbs), (std::set<std::string>{"select", "refund", "cancel"}));
+    EXPECT_TRUE(GetGlobal(n___input_cursor_verbs_valid) == Bool(false));
+    const std::map<std::string, std::string> labels = {
+        {"select", "mouse button left"}, {"refund", "mouse button right"}, {"cancel", "escape"}};
+    Lines expected;
+    for (const std::string& verb : verbs)
         expected.push_back(InputTrace("Binding for profile \"keyboard_and_mouse\" verb \"" + verb +
-                                      "\" alternate 0 set to \"" + label->label + "\""));
-    }
+                                      "\" alternate 0 set to \"" + labels.at(verb) + "\""));
     for (const char* automatic : {"mixed", "multidevice"})
         expected.push_back(InputTrace(std::string("Warning! Default profile for ") + automatic + " \"" + automatic +
                                       "\" has not been defined in INPUT_DEFAULT_PROFILES"));
@@ -127,8 +164,10 @@ TEST_F(DefaultProfiles, ThisGamesFinalisation)
         expected.push_back(InputTrace("Warning! Default profile \"gamepad\" does not include a definition for basic "
                                       "verb \"" +
                                       verb + "\""));
-    ASSERT_GE(lines.size(), 5u);
-    EXPECT_EQ(Lines(lines.begin() + 5, lines.end()), expected);
+    ASSERT_GE(lines.size(), expected.size());
+    EXPECT_EQ(Lines(lines.end() - expected.size(), lines.end()), expected);
+    for (int p = 0; p < 4; ++p)
+        EXPECT_EQ(Slot(Player(p), "gamepad", "cancel", 0).ToText(), "empty binding") << "the missing verb: " << p;
 }
 
 Value GamepadTable(PTObjectBase* self, PTObjectBase*)

@@ -26,10 +26,13 @@ TEST_F(GameConfiguration, TheGamesScriptsGiveTheirConstantsAndTheDefaultsTheRest
     };
     const Case cases[] = {
         {"INPUT_DEFAULT_PROFILES", &T::INPUT_DEFAULT_PROFILES, Kind::Script},
-        {"INPUT_AUTO_PROFILE_FOR_MIXED", &T::INPUT_AUTO_PROFILE_FOR_MIXED, Kind::Script},
-        {"INPUT_AUTO_PROFILE_FOR_MULTIDEVICE", &T::INPUT_AUTO_PROFILE_FOR_MULTIDEVICE, Kind::Script},
-        {"INPUT_CURSOR_VERB_UP", &T::INPUT_CURSOR_VERB_UP, Kind::Script},
-        {"INPUT_CURSOR_VERB_RIGHT", &T::INPUT_CURSOR_VERB_RIGHT, Kind::Script},
+        {"INPUT_SDL2_DATABASE_PATH", &T::INPUT_SDL2_DATABASE_PATH, Kind::Script},
+        {"INPUT_CONTROLLER_TYPE_PATH", &T::INPUT_CONTROLLER_TYPE_PATH, Kind::Script},
+        {"INPUT_BLACKLIST_PATH", &T::INPUT_BLACKLIST_PATH, Kind::Script},
+        {"INPUT_AUTO_PROFILE_FOR_MIXED", &T::INPUT_AUTO_PROFILE_FOR_MIXED, Kind::Undefined},
+        {"INPUT_AUTO_PROFILE_FOR_MULTIDEVICE", &T::INPUT_AUTO_PROFILE_FOR_MULTIDEVICE, Kind::Undefined},
+        {"INPUT_CURSOR_VERB_UP", &T::INPUT_CURSOR_VERB_UP, Kind::Undefined},
+        {"INPUT_CURSOR_VERB_RIGHT", &T::INPUT_CURSOR_VERB_RIGHT, Kind::Undefined},
         {"INPUT_VERB_GROUPS", &T::INPUT_VERB_GROUPS, Kind::Made},
         {"INPUT_MAX_PLAYERS", &T::INPUT_MAX_PLAYERS, Kind::Number},
         {"INPUT_AUTO_PROFILE_FOR_GAMEPAD", &T::INPUT_AUTO_PROFILE_FOR_GAMEPAD, Kind::Text},
@@ -41,8 +44,12 @@ TEST_F(GameConfiguration, TheGamesScriptsGiveTheirConstantsAndTheDefaultsTheRest
         EXPECT_EQ((game.*c.constant).kind, c.kind);
     }
     EXPECT_EQ(&InputConfig_Table(), &game) << "no test table in place: the game's is read";
-    EXPECT_EQ(INPUT_CURSOR_VERB_UP().ToText(), "aim_up") << "a reader without a self runs the script all the same";
-    EXPECT_EQ(INPUT_AUTO_PROFILE_FOR_MIXED().ToText(), "mixed");
+    Initialize(); // the bindings the profiles hold are the library's
+    EXPECT_EQ(MemberNames(INPUT_DEFAULT_PROFILES()), (std::set<std::string>{"keyboard_and_mouse", "gamepad"}))
+        << "a reader without a self runs the script all the same";
+    EXPECT_TRUE(INPUT_SDL2_DATABASE_PATH().IsUndefined()) << "the game ships no gamepad databases";
+    EXPECT_TRUE(INPUT_AUTO_PROFILE_FOR_MIXED().IsUndefined());
+    EXPECT_TRUE(INPUT_CURSOR_VERB_UP().IsUndefined());
     EXPECT_TRUE(INPUT_MAX_PLAYERS() == Real(4));
 }
 

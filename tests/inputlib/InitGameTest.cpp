@@ -40,15 +40,18 @@ std::string LinesOf(const std::string& text, const char* prefix)
     return lines;
 }
 
-// The lines, each run of them that differ only from their verb on sorted: the library walks
-// its verbs in the order of their names' ids, and which names a program links (this test program
-// links the other tests' too) decides those ids. The runner program's run keeps the order whole.
+// The lines, each run of them that differ only from their profile or verb on sorted: the library
+// walks its profiles and verbs in the order of their names' ids, and which names a program links
+// (this test program links the other tests' too) decides those ids. The runner program's run keeps
+// the order whole.
 std::string WithVerbRunsSorted(const std::string& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    const auto head = [](const std::string& line) { return line.substr(0, line.find("verb \"")); };
+    const auto head = [](const std::string& line) {
+        return line.substr(0, std::min(line.find("profile \""), line.find("verb \"")));
+    };
     std::string sorted;
     for (std::size_t begin = 0; begin < lines.size();) {
         std::size_t end = begin + 1;

@@ -237,6 +237,7 @@ TEST_F(StartUp, APublicFunctionCalledFirstStartsTheLibraryAndTheGlobalScriptThen
 TEST_F(StartUp, TheStartUpTracesItsBannerTheMissingFilesAndTheAbsentSteamworksFirst)
 {
     UnsetInputEnvironment environment;
+    UseConfig(GameConfigWithDatabases()); // the lane game names no databases
     Initialize();
     const Lines lines = NewLines();
     ASSERT_GE(lines.size(), 5u);
@@ -247,6 +248,18 @@ TEST_F(StartUp, TheStartUpTracesItsBannerTheMissingFilesAndTheAbsentSteamworksFi
                      InputTrace("Warning! \"controllerblacklist.csv\" not found in Included Files"),
                      InputTrace("Steamworks extension unavailable")}));
     for (const std::string& line : lines) EXPECT_EQ(line.find("External SDL2"), std::string::npos) << line;
+}
+
+TEST_F(StartUp, TheLaneGameNamesNoDatabasesAndStartsWithoutAWarning)
+{
+    UnsetInputEnvironment environment;
+    Initialize();
+    const Lines lines = NewLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(Lines(lines.begin(), lines.begin() + 2),
+              (Lines{InputTrace("Welcome to the input library, version 5.3.1, 2022-12-26"),
+                     InputTrace("Steamworks extension unavailable")}));
+    for (const std::string& line : lines) EXPECT_EQ(line.find("Warning!"), std::string::npos) << line;
 }
 
 TEST_F(StartUp, AMappingTextInTheEnvironmentIsHandedToTheLoader)
@@ -282,6 +295,7 @@ TEST_F(StartUp, TheOtherPlatformsSkipTheDatabasesTheyDoNotRead)
           InputTrace("Warning! \"controllerblacklist.csv\" not found in Included Files")}},
     };
     UnsetInputEnvironment environment;
+    UseConfig(GameConfigWithDatabases()); // the lane game names no databases
     for (const Case& c : cases) {
         SCOPED_TRACE(c.osType);
         EmptyGlobals();

@@ -131,3 +131,24 @@ std::string InputTrace(const std::string& text)
 {
     return "Input: " + text;
 }
+
+InputConfigTable GameConfigWithDatabases()
+{
+    InputConfigTable table = InputConfig_GameTable();
+    table.INPUT_SDL2_DATABASE_PATH = kInputLibraryDefaults.INPUT_SDL2_DATABASE_PATH;
+    table.INPUT_CONTROLLER_TYPE_PATH = kInputLibraryDefaults.INPUT_CONTROLLER_TYPE_PATH;
+    table.INPUT_BLACKLIST_PATH = kInputLibraryDefaults.INPUT_BLACKLIST_PATH;
+    return table;
+}
+
+InputConfigTable GameConfigWithAutomaticNames()
+{
+    InputConfigTable table = InputConfig_GameTable();
+    table.INPUT_AUTO_PROFILE_FOR_MIXED = InputConstant::Text("mixed");
+    table.INPUT_AUTO_PROFILE_FOR_MULTIDEVICE = InputConstant::Text("multidevice");
+    table.INPUT_CURSOR_VERB_UP = InputConstant::Text("aim_up");
+    table.INPUT_CURSOR_VERB_DOWN = InputConstant::Text("aim_down");
+    table.INPUT_CURSOR_VERB_LEFT = InputConstant::Text("aim_left");
+    table.INPUT_CURSOR_VERB_RIGHT = InputConstant::Text("aim_right");
+    return table;
+}

@@ -97,3 +97,12 @@ Lines InputLines(const Lines& lines);
 std::string InputError(const std::string& text);
 // A trace line of the library.
 std::string InputTrace(const std::string& text);
+
+// The lane game's configuration with what the game leaves unnamed named, for the tests of what the
+// library does with those names: the gamepad databases under the library's default file names
+// ("sdl2.txt", "controllertypes.csv", "controllerblacklist.csv"); the automatic profiles of the
+// mixed and multidevice source modes ("mixed" and "multidevice", which no profile of the game is)
+// and the cursor verbs ("aim_up", "aim_down", "aim_left", "aim_right", which no verb of the game
+// is).
+inputlib::InputConfigTable GameConfigWithDatabases();
+inputlib::InputConfigTable GameConfigWithAutomaticNames();

@@ -14,9 +14,12 @@ namespace {
 
 class PlayerProfiles : public PlayerTest {
 protected:
+    // The automatic profiles of the mixed and multidevice modes named, which the lane game leaves
+    // unavailable: the choice names them all the same, though the game has no such profile.
     void SetUp() override
     {
         PlayerTest::SetUp();
+        UseConfig(GameConfigWithAutomaticNames());
         UseGameProfiles();
     }
     static Lines Names(const Value& array)
@@ -122,6 +125,18 @@ TEST_F(PlayerProfiles, TheAutomaticProfileFollowsTheSources)
     SetGlobal(n___input_source_mode, Real(2));
     Set(Player(3), n___source_array, Array(odd));
     EXPECT_EQ(ErrorOf([&] { Do(Player(3), n___profile_get_auto); }), InputError("Invalid source (5)"));
+
+    // The lane game names neither: no choice, and so no switch to a profile it lacks.
+    UseConfig(InputConfig_GameTable());
+    Do(Player(1), n___sources_clear);
+    Do(Player(1), n___source_add, KeyboardSource());
+    Do(Player(1), n___source_add, GamepadSource(0));
+    EXPECT_EQ(Do(Player(1), n___profile_get_auto).ToText(), "undefined") << "two sources";
+    SetGlobal(n___input_source_mode, Real(4));
+    EXPECT_EQ(Do(Player(0), n___profile_get_auto).ToText(), "undefined") << "mode 4, player 0";
+    NewLines();
+    Do(Player(1), n___profile_set_auto);
+    EXPECT_EQ(NewLines(), Lines{}) << "nothing set, nothing written";
 }
 
 TEST_F(PlayerProfiles, SettingTheAutomaticProfile)
@@ -190,7 +205,7 @@ TEST_F(PlayerProfiles, DestroyingTheActiveProfileSetsTheAutomaticOne)
     Do(two, n___profile_set, "custom"_s);
     NewLines();
     EXPECT_EQ(ErrorOf([&] { Do(two, n___profile_destroy, "custom"_s); }), "(no error)");
-    EXPECT_TRUE(Get(two, n___profile_name).IsUndefined()) << "mixed is not a profile of this game";
+    EXPECT_TRUE(Get(two, n___profile_name).IsUndefined()) << "mixed is no profile of this game";
     EXPECT_EQ(NewLines(), Lines{InputTrace("Warning! Automatic profile \"mixed\" doesn't exist for player 3")});
 }
 

@@ -115,7 +115,9 @@ TEST_F(ProfileApi, CurrentProfileSwitchingAndTheAutomaticChoice)
     EXPECT_TRUE(Run(twl_Script_input_profile_get, Real(3)).IsUndefined()) << "no sources: nothing chosen";
     EXPECT_EQ(InputLines(NewLines()), Lines{});
 
-    // The keyboard and a gamepad name "mixed", which this game does not define.
+    // The keyboard and a gamepad name "mixed", where a game names it; the lane game defines no such
+    // profile.
+    UseConfig(GameConfigWithAutomaticNames());
     PutGamepad(1);
     Do(Player(1), n___source_add, KeyboardSource());
     Do(Player(1), n___source_add, GamepadSource(1));

@@ -227,6 +227,7 @@ TEST_F(Sdl2Database, TheEnvironmentsLinesComeAfterTheIncludedFilesAtStartUp)
     LoadSave_SetDirectories(root.c_str(), root.c_str());
     const std::string environment = std::string(kPadGuid) + ",Environment,platform:Linux";
     ScopedEnv mapping("SDL_GAMECONTROLLERCONFIG", environment.c_str());
+    UseConfig(GameConfigWithDatabases()); // the lane game names no databases
     Initialize();
     const Value database = GetGlobal(n___input_sdl2_database);
     EXPECT_EQ(Texts(Call(f_variable_struct_get, nullptr, nullptr, Get(database, n_by_guid), String(kPadGuid))).at(1),

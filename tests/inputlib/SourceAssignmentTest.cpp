@@ -54,9 +54,18 @@ TEST_F(SourceAssignment, AllSourcesGoToOnePlayerInOrderWithoutAProfileWhenAsked)
 
 TEST_F(SourceAssignment, AllSourcesWithTheAutomaticProfileAskForMixedWhichThePlayerLacks)
 {
+    UseConfig(GameConfigWithAutomaticNames()); // the lane game names no profile for mixed
     Run(twl_Script_input_source_set, Real(kAll), Real(2));
     EXPECT_EQ(SourcesOf(2).size(), 13u);
     EXPECT_EQ(NewLines(), Lines{InputTrace("Warning! Automatic profile \"mixed\" doesn't exist for player 2")});
+    EXPECT_EQ(ProfileOf(2), "undefined") << "the active profile kept";
+}
+
+TEST_F(SourceAssignment, AllSourcesWithTheAutomaticProfileChooseNoneWhereTheGameNamesNoneForMixed)
+{
+    Run(twl_Script_input_source_set, Real(kAll), Real(2));
+    EXPECT_EQ(SourcesOf(2).size(), 13u);
+    EXPECT_EQ(NewLines(), Lines{});
     EXPECT_EQ(ProfileOf(2), "undefined") << "the active profile kept";
 }
 

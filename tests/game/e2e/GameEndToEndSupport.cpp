@@ -466,6 +466,15 @@ int RunBuiltGame(const std::vector<std::string>& more, const std::function<void(
     return exitCode;
 }
 
+std::string InputWarnings(const std::string& console)
+{
+    std::istringstream lines(console);
+    std::string warnings;
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind("Input: Warning!", 0) == 0) warnings += line + "\n";
+    return warnings;
+}
+
 uint64_t FramesBeforeTheGameRoom()
 {
     GameRoomStart start;

@@ -19,6 +19,7 @@
 #include "FrameStepClock.h"
 #include "GfxTestSupport.h"
 #include "ScopedBuiltin.h"
+#include "core/Console.h"
 #include "game/GameAssets.h"
 
 class CInstance;
@@ -59,7 +60,24 @@ struct RunRecord {
     // The window's desktop origin, window_get_x and window_get_y in the game room's first frame.
     int32_t windowX = 0;
     int32_t windowY = 0;
+    // What the runner's debug console received, where the run read it (DebugCapture).
+    std::string console;
 };
+
+// What the runner's debug console receives while it lives (the game's show_debug_message lines and
+// the libraries' traces), taken in place of the console's own output.
+class DebugCapture {
+public:
+    const std::string& Text() const { return m_text.GetText(); }
+
+private:
+    TErrStreamConsole m_text;
+    ConsoleRedirect m_redirect{g_DebugConsole, &m_text};
+};
+
+// The lines of a console's text that the input library wrote as warnings ("Input: Warning!"),
+// each with its line break; empty when there are none.
+std::string InputWarnings(const std::string& console);
 
 // Begins the run in the game room whatever room the game starts in: between frames, a run that is
 // not there yet goes there once with the runner's room_goto. Frames count from the one whose end

@@ -9,8 +9,8 @@
 //
 // The log (rooms, the screens' fades, the master gain's steps, the weapon's states and shots,
 // spawns, kills, purchases, gold, score, levels, sounds, the reset, the exit) equals the golden file
-// (whole_expected.log) and a second run's; the same run without audio logs the golden file's lines
-// but its sound and gain lines. Six frames match their reference images within 2: the title after its
+// (whole_expected.log) and a second run's; the input library warns of nothing on the way; the same
+// run without audio logs the golden file's lines but its sound and gain lines. Six frames match their reference images within 2: the title after its
 // fade-in, the first game-room frame, the weapon drawn back, the loss fade at half, the loss
 // screen with the score, the restarted room.
 
@@ -34,8 +34,12 @@ RunRecord PlayTheWholeGame(const InputScript& script, const std::vector<std::str
 {
     RunRecord record;
     WorldLog world(record, LogKind::Whole);
-    record.exitCode = RunBuiltGame(
-        more, [&] { world.BetweenFrames(); }, &script.records);
+    {
+        const DebugCapture console;
+        record.exitCode = RunBuiltGame(
+            more, [&] { world.BetweenFrames(); }, &script.records);
+        record.console = console.Text();
+    }
     record.log += std::to_string(record.lastFrame) + " exit " + std::to_string(record.exitCode) + "\n";
     return record;
 }
@@ -102,6 +106,7 @@ TEST(GameEndToEnd, TheWholeGameIsPlayedFromRecordedInputTheSameWayEveryRun)
     EXPECT_EQ(CountLines(first.log, " refund "), 1);
     EXPECT_EQ(CountLines(first.log, " reset gold 200 score 0 loss false "), 1);
     EXPECT_EQ(CountLines(first.log, " room 1"), 2);
+    EXPECT_EQ(InputWarnings(first.console), "") << "the input library warned while the game was played";
     ComparePictures(first, {"whole_title", "whole_first_frame", "whole_weapon_drawn", "whole_fade_half",
                             "whole_loss_screen", "whole_restarted"});
 
