@@ -3,6 +3,7 @@
 // game is loaded: wired, every built-in registered, the program's compiled-code table standing as
 // its scripts.
 
+#include "BenchSaveArea.h"
 #include "KitBenchSupport.h"
 #include "runner/builtins/Builtins.h"
 #include "runner/shell/Wiring.h"
@@ -12,6 +13,9 @@ inline void RunnerBench_RuntimeUp()
     static const bool up = [] {
         Wiring_Install(); // first: the kit's runtime then stands the program's table as its scripts
         KitBench_RuntimeUp();
+        // The registration looks for the gamepads' mapping file in the save area, as the runner's
+        // load pass does once it has set it.
+        static const BenchSaveArea area;
         RegisterAllFunctions();
         return true;
     }();

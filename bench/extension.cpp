@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "BenchSaveArea.h"
 #include "asset/Dll.h"
 #include "core/ArgumentGetters.h"
 #include "core/RValue.h"
@@ -34,7 +35,9 @@ struct Arguments {
 
 void BM_DllCall(benchmark::State& state)
 {
-    LoadSave_SetDirectories(LibraryFolder().c_str(), "");
+    // The library's folder as the game's, and a save area beside it, which the runner always has:
+    // a library is looked for there first.
+    const BenchSaveArea area(LibraryFolder());
     static const int32_t kReals[2] = {0, 0};
     const int32_t index = DLL_Define(TWL_BENCH_LIBRARY, "bench_add", 0, 2, kReals, false);
     if (index < 0) {
@@ -47,7 +50,6 @@ void BM_DllCall(benchmark::State& state)
         benchmark::DoNotOptimize(call.result.AsReal());
     }
     DLL_Reset();
-    LoadSave_SetDirectories("", "");
 }
 BENCHMARK(BM_DllCall);
 

@@ -64,7 +64,7 @@
 
 #include "../tests/support/EmptyGlobalObject.h"
 #include "../tests/support/VirtualPads.h"
-#include "KitBenchSupport.h"
+#include "RunnerBenchSupport.h"
 #include "asset/AnimCurveBuiltins.h"
 #include "core/Console.h"
 #include "input/Gamepad.h"
@@ -105,9 +105,7 @@ DummyConsole s_quiet;
 PTObjectBase* LibraryUp()
 {
     static PTObjectBase* caller = [] {
-        Wiring_Install();
-        KitBench_RuntimeUp();
-        RegisterAllFunctions();
+        RunnerBench_RuntimeUp();
         SetGlobal(n_bench_caller, Struct({}));
         PTObjectBase* made = GetGlobal(n_bench_caller).Raw()->AsObject();
         ConsoleRedirect debug(g_DebugConsole, &s_quiet);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BenchBuiltin.h"
+#include "BenchSaveArea.h"
 #include "BenchTileset.h"
 #include "core/FunctionTable.h"
 #include "core/RValue.h"
@@ -63,6 +64,8 @@ struct World {
         Runtime_Reset();
     }
 
+    // Made before the built-ins' registration, which looks for the gamepads' mapping file in it.
+    BenchSaveArea saveArea;
     CRoom room;
     std::vector<uint8_t> image;
     RValue tilemap = Real(-1);

@@ -11,7 +11,7 @@
 #   game saw the focus go: its pause event); after Alt+Enter to fullscreen and Alt+Enter back a
 #   click on the scorpion shop button buys one, and a right click pressed and released at once
 #   (as xdotool click 3 sends it) refunds it; closing the window then ends the run with exit code
-#   0, and the log names the video driver;
+#   0, and the log (-verbose: the runner log) names the video driver;
 # - five games more, each left with one Escape pressed and released at once in the game room: each
 #   ends itself with exit code 0 within 20 seconds.
 # The sound goes to SDL's dummy driver.
@@ -55,7 +55,8 @@ for _ in \$(seq 1 100); do
 done
 # start <log>: the runner started, its pid in \$pid and its shown window in \$id.
 start() {
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$program" >"\$1" 2>&1 &
+    # -verbose: the runner log, which names the video driver.
+    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy XDG_DATA_HOME="$work/data" "$program" -verbose >"\$1" 2>&1 &
     pid=\$!
     id=
     for _ in \$(seq 1 600); do

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 
+#include "core/ConsoleStream.h"
 #include "core/DebuggerHooks.h"
 #include "platform/RegularFile.h"
 
@@ -21,6 +22,9 @@ struct OutputSettings {
 };
 
 OutputSettings s_settings;
+// Apart from the settings, which are made at start-up: a program may set it before that, from
+// an initialiser of its own (the benchmarks do). Null: stdout.
+constinit std::FILE* s_echoStream = nullptr;
 
 TConsole s_debugConsole(1);
 TConsole s_errorConsole(0);
@@ -60,17 +64,23 @@ void Console_AppendToFile(const std::string& path, const char* text, size_t leng
     std::fclose(file);
 }
 
+std::FILE* Console_Echo()
+{
+    return s_echoStream != nullptr ? s_echoStream : stdout;
+}
+
 // Line ends from Windows-authored text would otherwise show as doubled breaks in a terminal.
 void Console_WriteNormalised(const char* text, size_t length)
 {
+    std::FILE* echo = Console_Echo();
     for (size_t i = 0; i < length; ++i) {
         const char c = text[i];
         const bool pair = i + 1 < length && ((c == '\r' && text[i + 1] == '\n') || (c == '\n' && text[i + 1] == '\r'));
         if (pair) {
-            std::fputc('\n', stdout);
+            std::fputc('\n', echo);
             ++i;
         } else {
-            std::fputc(c, stdout);
+            std::fputc(c, echo);
         }
     }
 }
@@ -102,6 +112,11 @@ void Console_SetLateStandardOutput(bool on)
     s_settings.lateStandardOutput = on;
 }
 
+void Console_SetStandardOutputStream(std::FILE* stream)
+{
+    s_echoStream = stream;
+}
+
 void TConsole::Output(const char* format, ...)
 {
     if (format == nullptr) return;
@@ -110,7 +125,7 @@ void TConsole::Output(const char* format, ...)
     if (!s_settings.lateStandardOutput) {
         va_list whole;
         va_copy(whole, args);
-        std::vfprintf(stdout, format, whole);
+        std::vfprintf(Console_Echo(), format, whole);
         va_end(whole);
     }
     char buffer[kConsoleBufferSize];
@@ -124,7 +139,7 @@ void TConsole::Output(const char* format, ...)
     const std::string& file = Console_FileFor(m_fileSelector);
     if (!file.empty()) Console_AppendToFile(file, buffer, length);
     if (s_settings.lateStandardOutput) Console_WriteNormalised(buffer, length);
-    std::fflush(stdout);
+    std::fflush(Console_Echo());
     Debugger_Hooks().consoleText(buffer);
 }
 

@@ -298,6 +298,8 @@ bool GR_D3D_CreateDevice()
     ++g.generation;
     g_DebugConsole->Output(used == GpuDriverType::Hardware ? "DirectX11: Using hardware device\n"
                                                            : "DirectX11: Using warp device\n");
+    // The line above names the interface the device is shaped as; this one what it runs on.
+    g_DebugConsole->Output("Graphics device: %s\n", s_device->DescribeDriver().c_str());
     return true;
 }
 

@@ -42,6 +42,13 @@ constexpr NameRow kOtherNames[] = {
     {8, "End Of Path"},  {9, "No More Health"},     {30, "Close Button"}, {58, "Animation Update"},
 };
 
+// The draw events' own names, beside "Draw Event", which names them all alike.
+constexpr NameRow kDrawNames[] = {
+    {0, "Draw"},          {64, "Draw GUI"}, {65, "Window Resize"},
+    {72, "Draw Begin"},   {73, "Draw End"}, {74, "Draw GUI Begin"},
+    {75, "Draw GUI End"}, {76, "Pre-Draw"}, {77, "Post-Draw"},
+};
+
 constexpr NameRow kAsyncNames[] = {
     {60, "Image Loaded"}, {61, "Sound Loaded"},    {62, "HTTP"},           {63, "Dialog"},       {66, "IAP"},
     {67, "Cloud"},        {68, "Networking"},      {69, "Steam"},          {70, "Social"},       {71, "Push"},
@@ -137,7 +144,8 @@ const char* GetEventName(int32_t type, int32_t subtype)
             std::snprintf(out, size, "Other Event: %s", GetOtherEventName(subtype));
         break;
     case 8:
-        return "Draw Event";
+        std::snprintf(out, size, "Draw Event (%s)", OrUnknown(Find(kDrawNames, subtype)));
+        break;
     case 9:
         std::snprintf(out, size, "Key Press Event for %s Key", GetKeyName(subtype));
         break;

@@ -135,6 +135,9 @@ public:
     virtual IGpuContext& GetImmediateContext() = 0;
     virtual IGpuAdapter& GetAdapter() = 0;
     virtual GpuFeatureLevel GetFeatureLevel() const = 0;
+    // What the device really draws with, for the log: the API and its version, the renderer and
+    // the driver's vendor, where the Direct3D-shaped names would say otherwise.
+    virtual std::string DescribeDriver() const = 0;
     // A texture of a format that needs a missing capability is refused at creation.
     virtual bool HasCapability(GpuCapability capability) const = 0;
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/ConsoleStream.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -36,6 +38,7 @@ protected:
         Console_SetDebugOutputFile(nullptr);
         Console_SetSystemDebugOutput(false);
         Console_SetLateStandardOutput(false);
+        Console_SetStandardOutputStream(nullptr);
         std::remove(m_outputPath.c_str());
         std::remove(m_debugPath.c_str());
     }
@@ -151,6 +154,29 @@ TEST_F(ConsoleSettings, LateStandardOutputMakesLinePairsOneBreak)
         written += c.text;
     }
     EXPECT_EQ(ReadFile(m_debugPath), written) << "files receive the text unchanged";
+}
+
+// A program whose standard output is its own (a benchmark's figures) has the consoles echo to
+// another stream, in either standard-output mode; the files are written as before.
+TEST_F(ConsoleSettings, TheEchoGoesToTheStreamSetInsteadOfStandardOutput)
+{
+    Console_SetDebugOutputFile(m_debugPath.c_str());
+    Console_SetStandardOutputStream(stderr);
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "early");
+        Console_SetLateStandardOutput(late);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        g_DebugConsole->Output("line %d\r\n", 1);
+        g_ErrorConsole->Output("error %s\n", "two");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), late ? "line 1\nerror two\n" : "line 1\r\nerror two\n");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    EXPECT_EQ(ReadFile(m_debugPath), "line 1\r\nline 1\r\n");
+    Console_SetStandardOutputStream(nullptr);
+    testing::internal::CaptureStdout();
+    g_ErrorConsole->Output("back\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "back\n");
 }
 
 TEST_F(ConsoleSettings, FilePrintfFormatsIntoAnOpenFile)

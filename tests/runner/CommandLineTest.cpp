@@ -169,6 +169,105 @@ TEST(CommandLine, OptionsSetTheirSwitches)
     }
 }
 
+TEST(CommandLine, HelpIsAskedByEachOfItsSpellings)
+{
+    const struct {
+        const char* line;
+        bool asked;
+    } cases[] = {
+        {"r -help", true},  {"r --help", true},       {"r -h", true}, {"r -game g.dat -h", true},
+        {"r -Help", false}, {"r -game -help", false}, // -help as -game's value
+        {"r", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(Parse(c.line).helpAsked, c.asked);
+    }
+}
+
+// A token that looks like an option and names none is listed for a warning and stays a parameter:
+// a lone dash, a negative number, an option's value and the program's path are none.
+TEST(CommandLine, UnknownOptionsAreListedAndStayInTheTokens)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> unknown;
+    } cases[] = {
+        {"r -nosuchoption -game x.dat --fast -Game", {"-nosuchoption", "--fast", "-Game"}},
+        {"r - -5 -- level3 -game -odd", {}},
+        {"-weird -trace", {}},
+        {"r -verbose -headless", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        std::vector<std::string> tokens;
+        EXPECT_EQ(Parse(c.line, &tokens).unknownOptions, c.unknown);
+        EXPECT_EQ(tokens, Tokens(c.line));
+    }
+    EXPECT_TRUE(Parse("r -verbose").verbose);
+}
+
+// One line for each option the table parses (its other spellings named in the line of -help), each
+// with its values; the line for -profiledump, say, names both.
+TEST(CommandLine, TheUsageListsEveryOptionOnALineOfItsOwn)
+{
+    const std::string usage = CommandLine_Usage("mygame");
+    EXPECT_EQ(usage.rfind("usage: mygame [option ...]", 0), 0u) << usage;
+    const char* options[] = {"-debug",
+                             "-trace",
+                             "-vmtrace",
+                             "-ext",
+                             "-noerrors",
+                             "-oldexec",
+                             "-noaudio",
+                             "-inawindow",
+                             "-minidump",
+                             "-fullminidump",
+                             "-outputdebugstring",
+                             "-minidumpdir <directory>",
+                             "-game <file>",
+                             "-exit <file>",
+                             "-dir <directory>",
+                             "-ptdebugpath <path>",
+                             "-record <file>",
+                             "-playback <file>",
+                             "-steam",
+                             "-software",
+                             "-intel",
+                             "-audiodebug",
+                             "-networkdebug",
+                             "-vanillaGFX",
+                             "-output <file>",
+                             "-debugoutput <file>",
+                             "-headless",
+                             "-profiledump <file> <seconds>",
+                             "-sleepmargin <milliseconds>",
+                             "-multivb",
+                             "-novb",
+                             "-compresstextures",
+                             "-manualvsync",
+                             "-nodirectinput",
+                             "-runTest",
+                             "-nosteamrestart",
+                             "-verbose",
+                             "-help"};
+    size_t lines = 0;
+    for (char c : usage) lines += c == '\n';
+    EXPECT_EQ(lines, std::size(options) + 2) << usage; // the usage line and the line on parameters
+    for (const char* option : options) {
+        SCOPED_TRACE(option);
+        const std::string line = std::string("\n  ") + option + " ";
+        const size_t at = usage.find(line);
+        ASSERT_NE(at, std::string::npos);
+        const size_t end = usage.find('\n', at + 1);
+        EXPECT_GT(end - at, line.size() + 3) << "a line says what the option does";
+        // Each option once: no row is listed twice.
+        EXPECT_EQ(usage.find(line, at + 1), std::string::npos);
+    }
+    EXPECT_NE(usage.find("--help"), std::string::npos);
+    EXPECT_EQ(CommandLine_Usage(nullptr).rfind("usage: runner ", 0), 0u);
+}
+
 TEST(CommandLine, DebugHasNoEffectWithAGameBesideTheProgram)
 {
     RunnerSwitches switches;

@@ -12,6 +12,7 @@
 
 #include "DebugInfoWriter.h"
 #include "LoaderTestSupport.h"
+#include "platform/MessageBox.h"
 #include "runner/data/DebugInfo.h"
 #include "runner/data/GameData.h"
 #include "runner/shell/GameLoad.h"
@@ -213,6 +214,47 @@ TEST_F(Startup, WithoutADataFileTheOpenFileDialogIsAsked)
     EXPECT_EQ(Startup_LoadGame(), 1);
     EXPECT_EQ(s_asked, 2);
     GameData_Services().askForGameFile = nullptr;
+}
+
+// "No game file was given" is followed by a line naming each place looked in and what was found
+// there, on the error console and in the message box alike.
+TEST_F(Startup, WithoutAGameFileTheMessageNamesThePlacesLookedIn)
+{
+    static std::string s_boxText;
+    MessageBox_SetHandler([](MessageBoxKind, const char*, const char* text, const MessageBoxButton*, int) {
+        s_boxText = text;
+        return 0;
+    });
+    const std::string beside = GameData_DefaultPath();
+    ASSERT_FALSE(beside.empty());
+    ASSERT_NE(access(beside.c_str(), F_OK), 0) << "the test program has no game.dat beside it";
+    const struct {
+        const char* what;
+        bool headless, emptyGameOption;
+        std::string places;
+    } cases[] = {
+        {"headless, no -game", true, false,
+         "Looked for " + beside +
+             " (beside the program): not found; no -game <file> was given; no open-file dialog in a headless run"},
+        {"windowed, -game with no path, the dialog cancelled", false, true,
+         "Looked for " + beside +
+             " (beside the program): not found; -game was given an empty path; no file was chosen in the "
+             "open-file dialog (or none could be shown)"},
+    };
+    GameData_Services().askForGameFile = [](std::string*) { return false; };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        g_Switches.headless = c.headless;
+        g_Switches.gamePathGiven = c.emptyGameOption;
+        s_boxText.clear();
+        const size_t before = Errors().size();
+        EXPECT_EQ(Startup_LoadGame(), 1);
+        const std::string message = "No game file was given\n" + c.places;
+        EXPECT_EQ(Errors().substr(before), message + "\n");
+        EXPECT_EQ(s_boxText, message);
+    }
+    GameData_Services().askForGameFile = nullptr;
+    MessageBox_SetHandler(nullptr);
 }
 
 TEST_F(Startup, AnUnsoundDebugFileIsLeftUnused)

@@ -1,7 +1,10 @@
 #!/bin/sh
 # The runner as a process on games and files that once hung it or crashed it on the way out:
 # - an error nothing catches, raised in a room's Create event: the report and exit code 1, with no
-#   teardown running events over freed objects on the way out (the sanitizers watch);
+#   teardown running events over freed objects on the way out (the sanitizers watch); raised in
+#   the Draw GUI event, the report names "Draw Event (Draw GUI)";
+# - -help, --help and -h: the usage and exit code 0; an unknown option: a warning on standard
+#   error, and the run goes on; no game file: the places looked in;
 # - a relaunch (-exit) in one process: each run has its own global object, binds its global
 #   variables again and runs the collector thread;
 # - a FIFO and an unreadable file as the data file: refused with the reason, never waited on;
@@ -23,7 +26,7 @@ program=$1 pack=$2 manifest=$3 fixture=$4 sender=$5
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
-for game in ender raiser relaunch_first relaunch_second; do
+for game in ender raiser gui_raiser relaunch_first relaunch_second; do
     mkdir -p "$work/$game"
     "$pack" "$fixture/$game" --manifest "$manifest" -o "$work/$game/game.dat" >/dev/null
 done
@@ -45,6 +48,43 @@ run 60 -headless -game "$work/raiser/game.dat"
 if [ "$status" -ne 1 ] || ! grep -q "fault fixture: nothing catches this" "$work/out.log" ||
    grep -q "Sanitizer" "$work/out.log"; then
     fail "an unhandled error ended with $status"
+fi
+
+# The same in the Draw GUI event of a windowed run (offscreen: no dialog): the report names the
+# event type, "Draw Event", and the draw event beside it.
+SDL_VIDEODRIVER=offscreen ASAN_OPTIONS="${ASAN_OPTIONS:-}:detect_leaks=0" run 60 -game "$work/gui_raiser/game.dat"
+if [ "$status" -ne 1 ] || ! grep -q "^of Draw Event (Draw GUI)$" "$work/out.log" ||
+   ! grep -q "the score's text was drawn in the Draw GUI event" "$work/out.log"; then
+    fail "an error in the Draw GUI event ended with $status, or its report names no draw event"
+fi
+
+# -help and its other spellings print every option and end with 0 before anything runs; an
+# option the runner does not know is named on standard error and the run goes on.
+for help in -help --help -h; do
+    run 20 "$help" -game "$work/raiser/game.dat"
+    if [ "$status" -ne 0 ] || ! head -n 1 "$work/out.log" | grep -q "^usage: " ||
+       ! grep -q "^  -game <file> " "$work/out.log" || ! grep -q "^  -headless " "$work/out.log" ||
+       grep -q "fault fixture" "$work/out.log"; then
+        fail "$help ended with $status, or printed no usage"
+    fi
+done
+status=0
+XDG_DATA_HOME="$work/data" timeout 60 "$program" -headless -nosuchoption -game "$work/ender/game.dat" \
+    >"$work/out.log" 2>"$work/err.log" || status=$?
+if [ "$status" -ne 0 ] || ! grep -q "unknown option -nosuchoption" "$work/err.log" ||
+   grep -q "nosuchoption" "$work/out.log"; then
+    cat "$work/err.log" >>"$work/out.log"
+    fail "an unknown option ended the run with $status, or was not named on standard error"
+fi
+
+# No game file anywhere: "No game file was given" and the places looked in.
+beside="$(dirname "$(readlink -f "$program")")/game.dat"
+if [ ! -e "$beside" ]; then
+    run 20 -headless
+    if [ "$status" -ne 1 ] || ! grep -q "^No game file was given$" "$work/out.log" ||
+       ! grep -qF "Looked for $beside (beside the program): not found; no -game <file> was given" "$work/out.log"; then
+        fail "a run without a game file ended with $status, or named no place looked in"
+    fi
 fi
 
 # The relaunch's command line is "-game <file>" alone, so the second run has a window (offscreen);

@@ -5,7 +5,7 @@
 # the same time never race for one number, as xvfb-run -a's servers do. -noreset keeps it from
 # resetting whenever its last client leaves: SDL opens and closes a connection to test the display
 # before it opens its own, and a connection made during a reset is refused.
-# usage: own_xvfb.sh <command> [arguments...]
+# usage: own_xvfb.sh <command> [arguments...]   (OWN_XVFB_SCREEN: the screen, 1280x1024x24 unless set)
 set -eu
 work=$(mktemp -d)
 xvfb=
@@ -25,7 +25,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${OWN_XVFB_SCREEN:-1280x1024x24}" -nolisten tcp -noreset 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb=$!
 deadline=$(($(date +%s) + 30))
 until grep -q '^[0-9][0-9]*$' "$work/display" 2>/dev/null; do

@@ -308,6 +308,16 @@ CGlDevice::~CGlDevice()
     // The context's own names go with the GL context itself.
 }
 
+std::string CGlDevice::DescribeDriver() const
+{
+    const auto text = [](GLenum name) {
+        const GLubyte* value = GL_CHECK(glGetString(name));
+        return value != nullptr ? std::string(reinterpret_cast<const char*>(value)) : std::string("unknown");
+    };
+    return "OpenGL " + text(GL_VERSION) + "; renderer " + text(GL_RENDERER) + "; vendor " + text(GL_VENDOR) +
+           "; GLSL " + text(GL_SHADING_LANGUAGE_VERSION);
+}
+
 bool CGlDevice::HasCapability(GpuCapability capability) const
 {
     if (capability != GpuCapability::TextureCompressionS3TC) return true;

@@ -90,6 +90,7 @@ public:
     IGpuContext& GetImmediateContext() override { return m_context; }
     IGpuAdapter& GetAdapter() override { return m_adapter; }
     GpuFeatureLevel GetFeatureLevel() const override { return m_level; }
+    std::string DescribeDriver() const override { return "the null device: nothing is drawn"; }
     bool HasCapability(GpuCapability capability) const override;
 
     GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;

@@ -119,6 +119,7 @@ public:
     IGpuContext& GetImmediateContext() override { return m_context; }
     IGpuAdapter& GetAdapter() override { return m_adapter; }
     GpuFeatureLevel GetFeatureLevel() const override { return m_inner->GetFeatureLevel(); }
+    std::string DescribeDriver() const override { return "the recording device over " + m_inner->DescribeDriver(); }
     bool HasCapability(GpuCapability capability) const override { return m_inner->HasCapability(capability); }
 
     GpuResult CheckMultisampleQualityLevels(GpuFormat format, uint32_t sampleCount, uint32_t* qualityLevels) override;

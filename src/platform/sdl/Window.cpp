@@ -4,11 +4,25 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/Keys.h"
 #include "platform/VideoDriver.h"
+#include "platform/sdl/X11Queries.h"
 
 namespace {
+
+// The runner's live windows, oldest first: the X server is asked where the pointer is through
+// the connection of one of them.
+std::vector<SDL_Window*> s_liveWindows;
+
+// The pointer's place as the X server gave it since the last pump, so that a frame's many reads
+// cost one round trip.
+struct GlobalMouseCache {
+    bool valid = false;
+    int x = 0, y = 0;
+};
+GlobalMouseCache s_globalMouse;
 
 // SDL's video subsystem is reference-counted; each window holds one reference so the first
 // window starts video and the last one stops it.
@@ -75,7 +89,10 @@ class CSdlWindow final : public IWindow {
 public:
     ~CSdlWindow() override
     {
-        if (m_window) SDL_DestroyWindow(m_window);
+        if (!m_window) return;
+        std::erase(s_liveWindows, m_window);
+        s_globalMouse.valid = false;
+        SDL_DestroyWindow(m_window);
     }
 
     bool Init(const WindowDesc& desc, std::string* error)
@@ -96,6 +113,7 @@ public:
             return false;
         }
         SDL_SetWindowData(m_window, kOwnerKey, this);
+        s_liveWindows.push_back(m_window);
         return true;
     }
 
@@ -466,6 +484,7 @@ bool Deliver(const SDL_Event& event, WindowMessageHandler handler, void* user)
 
 bool Window_PumpMessages(WindowMessageHandler handler, void* user)
 {
+    s_globalMouse.valid = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return true;
     SDL_Event event;
     while (SDL_PollEvent(&event))
@@ -530,22 +549,34 @@ void Window_GetGlobalMouse(int* x, int* y)
     // Once the video is closed SDL still calls its last driver's global mouse query, which on X11
     // reads the display it has let go of; input is updated between runs too.
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        s_globalMouse.valid = false;
         if (x != nullptr) *x = 0;
         if (y != nullptr) *y = 0;
         return;
     }
-    int globalX = 0, globalY = 0;
-    SDL_GetGlobalMouseState(&globalX, &globalY);
-    // Over a window of the runner, the window's place and the pointer's in it, which every motion
-    // the window receives keeps: SDL's X11 driver moves its global position only with the
+    // On X11 the server is asked: SDL's X11 driver moves its global position only with the
     // device's own motion, so a pointer warped by another program (automation, remote control)
-    // would read where it was before.
-    if (SDL_Window* over = SDL_GetMouseFocus()) {
-        int inX = 0, inY = 0, left = 0, top = 0;
-        SDL_GetMouseState(&inX, &inY);
-        SDL_GetWindowPosition(over, &left, &top);
-        globalX = left + inX;
-        globalY = top + inY;
+    // would read where it was before, over the window or anywhere else on the screen.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!s_globalMouse.valid && !s_liveWindows.empty() && driver != nullptr && std::strcmp(driver, "x11") == 0) {
+        SDL_Window* through = SDL_GetMouseFocus() != nullptr ? SDL_GetMouseFocus() : s_liveWindows.front();
+        s_globalMouse.valid = X11Queries_Pointer(through, &s_globalMouse.x, &s_globalMouse.y);
+    }
+    int globalX = 0, globalY = 0;
+    if (s_globalMouse.valid) {
+        globalX = s_globalMouse.x;
+        globalY = s_globalMouse.y;
+    } else {
+        SDL_GetGlobalMouseState(&globalX, &globalY);
+        // Elsewhere, over a window of the runner, the window's place and the pointer's in it, which
+        // every motion the window receives keeps, warped or not.
+        if (SDL_Window* over = SDL_GetMouseFocus()) {
+            int inX = 0, inY = 0, left = 0, top = 0;
+            SDL_GetMouseState(&inX, &inY);
+            SDL_GetWindowPosition(over, &left, &top);
+            globalX = left + inX;
+            globalY = top + inY;
+        }
     }
     if (x != nullptr) *x = globalX;
     if (y != nullptr) *y = globalY;
@@ -553,6 +584,7 @@ void Window_GetGlobalMouse(int* x, int* y)
 
 void Window_WarpMouseGlobal(int x, int y)
 {
+    s_globalMouse.valid = false;
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
     SDL_WarpMouseGlobal(x, y);
 }

@@ -1,8 +1,9 @@
 #include "runner/data/CommandLine.h"
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -63,7 +64,14 @@ struct OptionRow {
     int valueCount;
     bool lastValueIsNumber;
     OptionHandler handler; // null: accepted and kept, read by nothing
+    const char* values;    // the values' names for the usage text
+    const char* help;      // what the option does, for the usage text
 };
+
+void AskForHelp(RunnerSwitches& s, const std::string*)
+{
+    s.helpAsked = true;
+}
 
 const OptionRow kOptions[] = {
     {"-debug", 0, false,
@@ -72,68 +80,101 @@ const OptionRow kOptions[] = {
          s.debugOverlayFlags |= DEBUG_OVERLAY_ON;
          s.debugMode = true;
          s.physicsAssertsReported = true;
-     }},
-    {"-trace", 0, false, [](RunnerSwitches& s, const std::string*) { s.scriptTrace = true; }},
-    {"-vmtrace", 0, false, [](RunnerSwitches& s, const std::string*) { s.instructionTrace = true; }},
-    {"-ext", 0, false, [](RunnerSwitches& s, const std::string*) { s.extensionCalls = false; }},
-    {"-noerrors", 0, false, [](RunnerSwitches& s, const std::string*) { s.errorDialogs = false; }},
-    {"-oldexec", 0, false, [](RunnerSwitches& s, const std::string*) { s.codeExecution = false; }},
-    {"-noaudio", 0, false, [](RunnerSwitches& s, const std::string*) { s.audio = false; }},
-    {"-inawindow", 0, false, [](RunnerSwitches& s, const std::string*) { s.inAWindow = true; }},
-    {"-minidump", 0, false, [](RunnerSwitches& s, const std::string*) { s.minidump = 1; }},
-    {"-fullminidump", 0, false, [](RunnerSwitches& s, const std::string*) { s.minidump = 2; }},
-    {"-outputdebugstring", 0, false, [](RunnerSwitches& s, const std::string*) { s.systemDebugOutput = true; }},
-    {"-minidumpdir", 1, false, [](RunnerSwitches& s, const std::string* v) { s.minidumpDir = v[0]; }},
+     },
+     "", "the debug overlay, when no game file is known yet (none given before it, no game.dat beside the program)"},
+    {"-trace", 0, false, [](RunnerSwitches& s, const std::string*) { s.scriptTrace = true; }, "",
+     "trace the bytecode interpreter's script calls"},
+    {"-vmtrace", 0, false, [](RunnerSwitches& s, const std::string*) { s.instructionTrace = true; }, "",
+     "trace the bytecode interpreter's instructions"},
+    {"-ext", 0, false, [](RunnerSwitches& s, const std::string*) { s.extensionCalls = false; }, "",
+     "calls of native extension functions return at once"},
+    {"-noerrors", 0, false, [](RunnerSwitches& s, const std::string*) { s.errorDialogs = false; }, "",
+     "no error dialog for errors met before the game file is read"},
+    {"-oldexec", 0, false, [](RunnerSwitches& s, const std::string*) { s.codeExecution = false; }, "",
+     "the game's code does not run"},
+    {"-noaudio", 0, false, [](RunnerSwitches& s, const std::string*) { s.audio = false; }, "", "no audio device"},
+    {"-inawindow", 0, false, [](RunnerSwitches& s, const std::string*) { s.inAWindow = true; }, "",
+     "play in a window even where the game asks for full screen"},
+    {"-minidump", 0, false, [](RunnerSwitches& s, const std::string*) { s.minidump = 1; }, "",
+     "write a crash file when the runner crashes"},
+    {"-fullminidump", 0, false, [](RunnerSwitches& s, const std::string*) { s.minidump = 2; }, "",
+     "write a full crash file when the runner crashes"},
+    {"-outputdebugstring", 0, false, [](RunnerSwitches& s, const std::string*) { s.systemDebugOutput = true; }, "",
+     "every console line also goes to the standard error"},
+    {"-minidumpdir", 1, false, [](RunnerSwitches& s, const std::string* v) { s.minidumpDir = v[0]; }, "<directory>",
+     "where crash files go"},
     {"-game", 1, false,
      [](RunnerSwitches& s, const std::string* v) {
          s.gamePath = v[0];
          s.gamePathGiven = true;
-     }},
-    {"-exit", 1, false, [](RunnerSwitches& s, const std::string* v) { s.exitGame = v[0]; }},
-    {"-dir", 1, false, [](RunnerSwitches& s, const std::string* v) { s.dir = v[0]; }},
-    {"-ptdebugpath", 1, false, [](RunnerSwitches& s, const std::string* v) { s.debugPath = v[0]; }},
+     },
+     "<file>", "the game file to play (without it: game.dat beside the program)"},
+    {"-exit", 1, false, [](RunnerSwitches& s, const std::string* v) { s.exitGame = v[0]; }, "<file>",
+     "the game file to play next, once this game ends"},
+    {"-dir", 1, false, [](RunnerSwitches& s, const std::string* v) { s.dir = v[0]; }, "<directory>",
+     "recorded, not used"},
+    {"-ptdebugpath", 1, false, [](RunnerSwitches& s, const std::string* v) { s.debugPath = v[0]; }, "<path>",
+     "recorded, not used"},
     {"-record", 1, false,
      [](RunnerSwitches& s, const std::string* v) {
          s.recordInput = true;
          s.inputFile = v[0];
-     }},
+     },
+     "<file>", "write the frames' input to the file"},
     {"-playback", 1, false,
      [](RunnerSwitches& s, const std::string* v) {
          s.playbackInput = true;
          s.inputFile = v[0];
-     }},
-    {"-steam", 0, false, [](RunnerSwitches& s, const std::string*) { s.noDllCalls = true; }},
-    {"-software", 0, false, nullptr},
-    {"-intel", 0, false, nullptr},
-    {"-audiodebug", 0, false,
-     [](RunnerSwitches& s, const std::string*) { s.debugOverlayFlags |= DEBUG_OVERLAY_AUDIO; }},
-    {"-networkdebug", 0, false, [](RunnerSwitches& s, const std::string*) { s.networkDebug = true; }},
-    {"-vanillaGFX", 0, false, nullptr},
-    {"-output", 1, false, [](RunnerSwitches& s, const std::string* v) { s.outputFile = v[0]; }},
-    {"-debugoutput", 1, false, [](RunnerSwitches& s, const std::string* v) { s.debugOutputFile = v[0]; }},
+     },
+     "<file>", "play back the input a -record run wrote"},
+    {"-steam", 0, false, [](RunnerSwitches& s, const std::string*) { s.noDllCalls = true; }, "",
+     "no external_define, external_call or external_free"},
+    {"-software", 0, false, nullptr, "", "recorded, not used"},
+    {"-intel", 0, false, nullptr, "", "recorded, not used"},
+    {"-audiodebug", 0, false, [](RunnerSwitches& s, const std::string*) { s.debugOverlayFlags |= DEBUG_OVERLAY_AUDIO; },
+     "", "the debug overlay's audio panel"},
+    {"-networkdebug", 0, false, [](RunnerSwitches& s, const std::string*) { s.networkDebug = true; }, "",
+     "network debug logging"},
+    {"-vanillaGFX", 0, false, nullptr, "", "recorded, not used"},
+    {"-output", 1, false, [](RunnerSwitches& s, const std::string* v) { s.outputFile = v[0]; }, "<file>",
+     "the error console's lines also go to the file"},
+    {"-debugoutput", 1, false, [](RunnerSwitches& s, const std::string* v) { s.debugOutputFile = v[0]; }, "<file>",
+     "the debug console's lines and the runner log also go to the file"},
     {"-headless", 0, false,
      [](RunnerSwitches& s, const std::string*) {
          s.headless = true;
          if (s.minidump == 0) s.minidump = 1;
-     }},
+     },
+     "", "no window: the game starts and ends without a frame, for checks run by scripts"},
     {"-profiledump", 2, true,
      [](RunnerSwitches& s, const std::string* v) {
          s.profileDump = true;
          s.profileDumpFile = v[0];
          s.profileDumpSeconds = Count(v[1]);
-     }},
+     },
+     "<file> <seconds>", "the profiler's dump file and how often it is written"},
     {"-sleepmargin", 1, true,
      [](RunnerSwitches& s, const std::string* v) {
          s.sleepMarginGiven = true;
          s.sleepMargin = Count(v[0]);
-     }},
-    {"-multivb", 0, false, [](RunnerSwitches& s, const std::string*) { s.vertexBuffer = VertexBufferChoice::Multi; }},
-    {"-novb", 0, false, [](RunnerSwitches& s, const std::string*) { s.vertexBuffer = VertexBufferChoice::None; }},
-    {"-compresstextures", 0, false, nullptr},
-    {"-manualvsync", 0, false, [](RunnerSwitches& s, const std::string*) { s.manualVsync = true; }},
-    {"-nodirectinput", 0, false, [](RunnerSwitches& s, const std::string*) { s.noDirectInput = true; }},
-    {"-runTest", 0, false, nullptr},
-    {"-nosteamrestart", 0, false, nullptr},
+     },
+     "<milliseconds>", "the frame pacer's sleep margin"},
+    {"-multivb", 0, false, [](RunnerSwitches& s, const std::string*) { s.vertexBuffer = VertexBufferChoice::Multi; },
+     "", "recorded as a vertex-buffer method (options.ini no longer sets it)"},
+    {"-novb", 0, false, [](RunnerSwitches& s, const std::string*) { s.vertexBuffer = VertexBufferChoice::None; }, "",
+     "recorded as a vertex-buffer method (options.ini no longer sets it)"},
+    {"-compresstextures", 0, false, nullptr, "", "recorded, not used"},
+    {"-manualvsync", 0, false, [](RunnerSwitches& s, const std::string*) { s.manualVsync = true; }, "",
+     "recorded as the sync method (options.ini no longer sets it)"},
+    {"-nodirectinput", 0, false, [](RunnerSwitches& s, const std::string*) { s.noDirectInput = true; }, "",
+     "no legacy joysticks"},
+    {"-runTest", 0, false, nullptr, "", "recorded, not used"},
+    {"-nosteamrestart", 0, false, nullptr, "", "recorded, not used"},
+    {"-verbose", 0, false, [](RunnerSwitches& s, const std::string*) { s.verbose = true; }, "",
+     "the runner log and the runner's developer traces (the video driver) on the standard output"},
+    {"-help", 0, false, AskForHelp, "", "print this text and end (also --help and -h)"},
+    {"--help", 0, false, AskForHelp, "", nullptr},
+    {"-h", 0, false, AskForHelp, "", nullptr},
 };
 
 constexpr int kMaxOptionValues = 2;
@@ -143,6 +184,15 @@ const OptionRow* FindOption(const std::string& token)
     for (const OptionRow& row : kOptions)
         if (token == row.name) return &row;
     return nullptr;
+}
+
+// A dash and a letter, or two dashes and more: what a user means as an option. A lone dash and
+// a negative number are parameters a game may take.
+bool LooksLikeAnOption(const std::string& token)
+{
+    if (token.size() < 2 || token[0] != '-') return false;
+    const char next = token[1];
+    return (next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z') || (next == '-' && token.size() > 2);
 }
 
 void ResetKeepingGamePath(RunnerSwitches* switches)
@@ -223,7 +273,10 @@ bool CommandLine_Parse(const char* commandLine, RunnerSwitches* switches, std::v
     ResetKeepingGamePath(&parsed);
     for (size_t i = 0; i < split.size(); ++i) {
         const OptionRow* option = FindOption(split[i]);
-        if (option == nullptr) continue; // not an option: it stays in the token list only
+        if (option == nullptr) { // not an option: it stays in the token list only
+            if (i > 0 && LooksLikeAnOption(split[i])) parsed.unknownOptions.push_back(split[i]);
+            continue;
+        }
         std::string values[kMaxOptionValues];
         for (int v = 0; v < option->valueCount; ++v)
             if (i + 1 < split.size()) values[v] = split[++i];
@@ -241,6 +294,23 @@ bool CommandLine_Parse(const char* commandLine, RunnerSwitches* switches, std::v
     *switches = std::move(parsed);
     *tokens = std::move(split);
     return true;
+}
+
+std::string CommandLine_Usage(const char* program)
+{
+    std::string text = std::string("usage: ") + (program != nullptr && *program != '\0' ? program : "runner") +
+                       " [option ...] [parameter ...]\n"
+                       "Plays a game file. Tokens that are no option are the game's parameters "
+                       "(parameter_string).\n";
+    constexpr size_t kColumn = 33; // past the longest option with its values
+    for (const OptionRow& row : kOptions) {
+        if (row.help == nullptr) continue; // another spelling, named in its row's text
+        std::string left = std::string("  ") + row.name;
+        if (*row.values != '\0') left += std::string(" ") + row.values;
+        left.resize(std::max(left.size() + 1, kColumn), ' ');
+        text += left + row.help + "\n";
+    }
+    return text;
 }
 
 std::string CommandLine_FromArguments(int argc, const char* const* argv)
@@ -294,6 +364,8 @@ bool ParseCommandLine(const char* commandLine)
     }
     Console_SetOutputFile(g_Switches.outputFile.c_str());
     Console_SetDebugOutputFile(g_Switches.debugOutputFile.c_str());
+    // The runner log prints as the debug console does, as -debugoutput makes it, without a file.
+    if (g_Switches.verbose) g_RunnerLogConsole = g_DebugConsole;
     Console_SetSystemDebugOutput(g_Switches.systemDebugOutput);
     ErrorReport_SetErrorDialogs(g_Switches.errorDialogs);
     ErrorReport_SetHeadless(g_Switches.headless);

@@ -64,6 +64,14 @@ struct RunnerSwitches {
     // Accepted and kept, read by nothing: -software, -intel, -vanillaGFX, -compresstextures,
     // -runTest, -nosteamrestart.
     std::vector<std::string> recordedOnly;
+    // -help, --help or -h: the program prints its usage and ends instead of playing.
+    bool helpAsked = false;
+    // -verbose: the runner log and the runner's developer traces go to the standard output.
+    bool verbose = false;
+    // Tokens after the program's path that look like options (a dash and a letter, or two
+    // dashes) and name none, in order. They stay in the token list for the game's parameters;
+    // the entry warns of each.
+    std::vector<std::string> unknownOptions;
 };
 
 // One token as NextToken leaves it.
@@ -88,6 +96,10 @@ bool CommandLine_Tokenize(const char* commandLine, std::vector<std::string>* tok
 // needed.
 bool CommandLine_Parse(const char* commandLine, RunnerSwitches* switches, std::vector<std::string>* tokens,
                        std::string* error);
+
+// The usage text: a line naming the program, then every option the runner takes, one line each
+// with its values and what it does.
+std::string CommandLine_Usage(const char* program);
 
 // One command-line text from the process's arguments: arguments that are empty or hold
 // separators are quoted, so each arrives as one token.

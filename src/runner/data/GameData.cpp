@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -167,6 +168,35 @@ std::string GameData_IniPathFor(const std::string& dataPath)
     return dataPath.substr(0, separator) + "/options.ini";
 }
 
+std::string GameData_DefaultPath()
+{
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0) return {};
+    self[length] = '\0';
+    return Path_GetDirectory(self, true) + GAME_DATA_DEFAULT_NAME;
+}
+
+std::string GameData_PlacesTried()
+{
+    std::string beside;
+    const std::string defaultPath = GameData_DefaultPath();
+    if (defaultPath.empty()) {
+        beside = std::string(GAME_DATA_DEFAULT_NAME) + " beside the program, whose own path cannot be read";
+    } else {
+        const int error = access(defaultPath.c_str(), R_OK) == 0 ? 0 : errno;
+        // Readable and still unused: an empty -game replaced it.
+        const std::string found = error == 0        ? "there, but -game replaced it"
+                                  : error == ENOENT ? "not found"
+                                                    : std::strerror(error);
+        beside = defaultPath + " (beside the program): " + found;
+    }
+    const char* option = g_Switches.gamePathGiven ? "-game was given an empty path" : "no -game <file> was given";
+    const char* dialog = g_Switches.headless ? "no open-file dialog in a headless run"
+                                             : "no file was chosen in the open-file dialog (or none could be shown)";
+    return "Looked for " + beside + "; " + option + "; " + dialog;
+}
+
 GameDataServices& GameData_Services()
 {
     static GameDataServices services;
@@ -185,7 +215,7 @@ bool RunnerLoadGame()
         // absent) dialog ends the run.
         if (path.empty() && !g_Switches.headless && !GameData_Services().askForGameFile(&path)) path.clear();
         if (path.empty()) {
-            GameData_ShowFailure("No game file was given");
+            GameData_ShowFailure(("No game file was given\n" + GameData_PlacesTried()).c_str());
             return false;
         }
         if (!FileExists(path)) g_RunnerLogConsole->Output("not in bundle\n");

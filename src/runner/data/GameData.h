@@ -52,3 +52,8 @@ std::string GameData_IniPathFor(const std::string& dataPath);
 
 // The default data file: "game.dat" in the program's directory.
 constexpr const char* GAME_DATA_DEFAULT_NAME = "game.dat";
+// Its path, whether or not the file is there; empty when the program's path cannot be read.
+std::string GameData_DefaultPath();
+// The line that follows "No game file was given": each place the runner looked, and what it found
+// there.
+std::string GameData_PlacesTried();

@@ -246,8 +246,9 @@ bool CreateGameWindow(int width, int height, bool hidden)
         g_ErrorConsole->Output("%s\n", error.c_str());
         return false;
     }
-    // The driver the window runs on, for the log of a run whose window nobody saw.
-    if (const char* driver = Window_VideoDriverName()) g_DebugConsole->Output("Video driver: %s\n", driver);
+    // The driver the window runs on, for the log of a run whose window nobody saw: a developer's
+    // trace, in the runner log that -verbose and -debugoutput show.
+    if (const char* driver = Window_VideoDriverName()) g_RunnerLogConsole->Output("Video driver: %s\n", driver);
     const bool showCursor = (flags & GENERAL_FLAG_SHOW_CURSOR) != 0 && g_Options.showCursor;
     GameWindow_SetCursor(showCursor ? kGameCursorArrow : kGameCursorNone);
     GameWindow_ApplySizeLimits();

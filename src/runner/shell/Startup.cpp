@@ -17,6 +17,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -98,12 +99,29 @@ uint32_t s_threadSlot = kTlsInvalidSlot;
 // "game.dat" in the program's directory, when it can be read.
 std::string DefaultGamePath()
 {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length <= 0) return {};
-    self[length] = '\0';
-    const std::string path = Path_GetDirectory(self, true) + GAME_DATA_DEFAULT_NAME;
-    return access(path.c_str(), R_OK) == 0 ? path : std::string();
+    const std::string path = GameData_DefaultPath();
+    return !path.empty() && access(path.c_str(), R_OK) == 0 ? path : std::string();
+}
+
+// The program's name as the user typed it, for the lines it writes about its command line.
+std::string ProgramName(int argc, char** argv)
+{
+    const char* path = argc > 0 && argv[0] != nullptr && *argv[0] != '\0' ? argv[0] : "runner";
+    const char* slash = std::strrchr(path, '/');
+    return slash != nullptr && slash[1] != '\0' ? slash + 1 : path;
+}
+
+// -help and its other spellings, asked before the run touches anything (the flattened files'
+// renaming, the window): true when the usage was printed.
+bool PrintUsageIfAsked(const std::string& commandLine, const std::string& program)
+{
+    RunnerSwitches probe;
+    std::vector<std::string> tokens;
+    std::string error;
+    if (!CommandLine_Parse(commandLine.c_str(), &probe, &tokens, &error) || !probe.helpAsked) return false;
+    std::fputs(CommandLine_Usage(program.c_str()).c_str(), stdout);
+    std::fflush(stdout);
+    return true;
 }
 
 std::string FullPath(const std::string& path)
@@ -250,6 +268,8 @@ int Runner_Main(int argc, char** argv)
     g_ExitCode = 0;
     GameWindow_SetMainThread();
     std::string commandLine = CommandLine_FromArguments(argc, argv);
+    const std::string program = ProgramName(argc, argv);
+    if (PrintUsageIfAsked(commandLine, program)) return 0;
     RenameFlattenedFiles(".");
     do {
         s_relaunch = false;
@@ -257,6 +277,12 @@ int Runner_Main(int argc, char** argv)
         Window_DiscardQuitMessages();
         g_Switches.gamePath = DefaultGamePath();
         if (!ParseCommandLine(commandLine.c_str())) return 1;
+        // Kept for the game's parameter built-ins, as any token that is no option is.
+        for (const std::string& option : g_Switches.unknownOptions)
+            std::fprintf(stderr,
+                         "%s: unknown option %s: it is left to the game as a parameter (%s -help lists "
+                         "the options)\n",
+                         program.c_str(), option.c_str(), program.c_str());
         if (g_Switches.minidump != 0)
             CrashHandler_Install(g_Switches.minidumpDir.empty() ? nullptr : g_Switches.minidumpDir.c_str(),
                                  WriteScriptFrames);

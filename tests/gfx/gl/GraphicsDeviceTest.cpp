@@ -217,6 +217,28 @@ TEST_F(GraphicsDeviceTest, WithoutAHardwareDriverTheSoftwareOneIsUsed)
     EXPECT_EQ(m_debug.GetText().find("hardware"), std::string::npos);
 }
 
+// The Direct3D-shaped line is kept as it is; the next one names the GL driver really used, so
+// that nobody reading the log looks for a Direct3D device.
+TEST_F(GraphicsDeviceTest, StartUpNamesTheGlDriverBesideTheDirectXLine)
+{
+    GR_Shutdown();
+    m_debug.Clear();
+    ASSERT_TRUE(GR_D3D_Init(&GfxTest_Window(), kWidth, kHeight, 0));
+    const std::string text = m_debug.GetText();
+    const std::string lead = "DirectX11: Using hardware device\nGraphics device: ";
+    const size_t at = text.find(lead);
+    ASSERT_NE(at, std::string::npos) << text;
+    const size_t from = at + lead.size();
+    const std::string line = text.substr(from, text.find('\n', from) - from);
+    GpuAdapterDesc adapter;
+    ASSERT_EQ(GR_D3D_Device->GetAdapter().GetDesc(&adapter), kGpuOk);
+    EXPECT_EQ(line.rfind("OpenGL ", 0), 0u) << line;
+    for (const std::string& part : {"; renderer " + std::string(adapter.description) + "; vendor ",
+                                    std::string("llvmpipe"), std::string("; GLSL ")})
+        EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
+    EXPECT_EQ(line, GR_D3D_Device->DescribeDriver());
+}
+
 TEST_F(GraphicsDeviceTest, ResizeRebuildsTheScreenTargetAndSwapChain)
 {
     g_GraphicsDevice.pendingWidth = 40;
