@@ -11,6 +11,8 @@ packages=(
   # python3 helper that closes the test window
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev xvfb xauth python3
+  # the parse of the built-ins' bodies behind docs/builtins.md's "reads" (tools/builtinref)
+  python3-clang-14
   # the pointer test's window lookup (xwininfo) and the X test extension it sends input through
   x11-utils libxtst6
   # the window manager the game's input check plays under (tools/check-game-input.sh)

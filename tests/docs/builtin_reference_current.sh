@@ -1,7 +1,8 @@
 #!/bin/sh
 # The committed reference of the built-ins is what the runner's registration tables give now: a
-# built-in registered, removed or moved, or a constant changed, without the file written again
-# fails here with the difference.
+# built-in registered, removed or moved, a body that now reads more or fewer arguments (the build's
+# parse of the sources), or a constant changed, without the file written again fails here with the
+# difference.
 # usage: builtin_reference_current.sh <make_builtin_reference> <docs/builtins.md>
 set -eu
 tool=$1 committed=$2

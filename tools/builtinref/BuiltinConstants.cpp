@@ -3,6 +3,7 @@
 #include "asset/AssetKind.h"
 #include "core/IBuffer.h"
 #include "layer/Layer.h"
+#include "runner/world/PathQuery.h"
 #include "runner/world/Event.h"
 
 namespace {
@@ -149,7 +150,8 @@ std::vector<BuiltinConstantFamily> MakeFamilies()
           {"c_dkgray", 0x404040},
           {"c_ltgray", 0xC0C0C0},
           {"c_silver", 0xC0C0C0},
-          {"c_orange", 0x40A0FF}}},
+          {"c_orange", 0x40A0FF}},
+         true},
         {"Keys",
          "Windows virtual-key codes, whatever the platform: a letter or a digit is its upper-case character code "
          "(`ord(\"A\")`, 65).",
@@ -192,6 +194,12 @@ std::vector<BuiltinConstantFamily> MakeFamilies()
           {"layerelementtype_particlesystem", kLayerElementParticles},
           {"layerelementtype_tile", kLayerElementTile},
           {"layerelementtype_sequence", kLayerElementSequence}}},
+        {"Path actions",
+         "What an instance does at the end of its path: the action of `path_start`, and `path_endaction`.",
+         {{"path_action_stop", PATH_END_STOP},
+          {"path_action_restart", PATH_END_RESTART},
+          {"path_action_continue", PATH_END_CONTINUE},
+          {"path_action_reverse", PATH_END_REVERSE}}},
         {"Particles",
          "The shapes of `part_type_shape`, and the region shapes and distributions of "
          "`part_emitter_region`.",

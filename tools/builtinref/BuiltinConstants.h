@@ -15,6 +15,8 @@ struct BuiltinConstantFamily {
     const char* title;
     const char* note;
     std::vector<BuiltinConstant> constants;
+    // Values shown in hex beside the decimal (colours, 0xBBGGRR).
+    bool hex = false;
 };
 
 const std::vector<BuiltinConstantFamily>& BuiltinConstant_Families();

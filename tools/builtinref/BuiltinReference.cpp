@@ -1,14 +1,20 @@
 // make_builtin_reference <output.md>: writes the reference of the built-ins (docs/builtins.md)
 // from the runner's own tables: every built-in function start-up registers, in function-id
-// order under the registration group that registers it, with its argument count and the guide
-// page of its subsystem; every built-in variable; and the constants games pass to them, with
-// their values. The test builtin_reference_current runs it and compares its output with the
-// committed file, so a registration that is added, removed or moved without the file fails.
+// order under the registration group that registers it, with its registered argument count, what
+// its code reads of its arguments (BuiltinReads.inc, from the build's scan of the sources) and
+// the guide page of its subsystem; every built-in variable; and the constants games pass to them,
+// with their values. The test builtin_reference_current runs it and compares its output with the
+// committed file, so a registration that is added, removed or moved, or a body that reads more
+// or fewer arguments, without the file written again fails.
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <iomanip>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,6 +57,34 @@ struct Builtin {
     int32_t argumentCount;
 };
 
+// What a built-in's code reads of its arguments: one more than the highest position read, whether
+// it reads as many as it is given, and the reads the scan could not follow (empty: none).
+struct BuiltinReads {
+    const char* name;
+    int32_t count;
+    bool rest;
+    const char* unfollowed;
+};
+
+const BuiltinReads kBuiltinReads[] = {
+#include "BuiltinReads.inc"
+};
+
+const BuiltinReads* ReadsOf(const std::string& name)
+{
+    for (const BuiltinReads& row : kBuiltinReads)
+        if (name == row.name) return &row;
+    return nullptr;
+}
+
+std::string Reads(const BuiltinReads& reads)
+{
+    std::string text = reads.rest ? (reads.count > 0 ? std::to_string(reads.count) + ", then all given" : "all given")
+                                  : (reads.count > 0 ? std::to_string(reads.count) : "none");
+    if (*reads.unfollowed) text += " (and reads not followed)";
+    return text;
+}
+
 std::vector<Builtin> RegisteredFunctions()
 {
     std::vector<Builtin> functions;
@@ -74,12 +108,19 @@ std::string PageLink(const char* page)
     return std::string("[") + BuiltinPage_Title(page) + "](" + page + ")";
 }
 
-void WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
+// False when a registered built-in has no scanned body: the scan and the registration disagree.
+bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
                     const std::vector<GroupLabels::Label>& labels)
 {
     out << "## Functions\n\n"
            "Every built-in function in function-id order (a data file names built-ins by id, so the order is fixed), "
-           "under the registration group that registers it. \"any\" takes any number of arguments.\n";
+           "under the registration group that registers it. *Registered* is the argument count the function table "
+           "holds (\"any\": any number), which a call is padded to; *reads* is what the built-in's code reads, from a "
+           "parse of its body and of every function it hands its arguments to: the first N arguments, \"then all "
+           "given\" where it reads as many as the call passes, \"and reads not followed\" where it hands them to "
+           "code the parse does not follow. A built-in that reads more than its registered count takes the rest as "
+           "optional arguments; one that reads fewer ignores the others.\n";
+    bool complete = true;
     size_t next = 0;
     for (size_t id = 0; id < functions.size(); ++id) {
         const bool starts = id == 0 || (next < labels.size() && int32_t(id) == labels[next].firstId);
@@ -90,12 +131,19 @@ void WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
                 const std::string& text = labels[next++].text;
                 heading = "The " + text.substr(0, text.size() - 2) + " group";
             }
-            out << "\n### " << heading << "\n\n| function | arguments | page |\n|---|---|---|\n";
+            out << "\n### " << heading << "\n\n| function | registered | reads | page |\n|---|---|---|---|\n";
         }
         const Builtin& function = functions[id];
+        const BuiltinReads* reads = ReadsOf(function.name);
+        if (reads == nullptr) {
+            std::cerr << "make_builtin_reference: no body of " << function.name << " was scanned\n";
+            complete = false;
+        }
         out << "| `" << function.name << "` | " << Arguments(function.argumentCount) << " | "
-            << PageLink(BuiltinPage_ForFunction(function.name.c_str())) << " |\n";
+            << (reads ? Reads(*reads) : "?") << " | " << PageLink(BuiltinPage_ForFunction(function.name.c_str()))
+            << " |\n";
     }
+    return complete;
 }
 
 void WriteVariables(std::ostream& out)
@@ -111,6 +159,22 @@ void WriteVariables(std::ostream& out)
     }
 }
 
+// A whole value as its exact integer (a colour is 16777215, not 1.67772e+07), with its hex
+// digits for a family written in hex.
+std::string ConstantValue(double value, bool hex)
+{
+    std::ostringstream text;
+    if (value == std::floor(value) && std::fabs(value) < 9007199254740992.0) {
+        const auto whole = int64_t(value);
+        text << whole;
+        if (hex && whole >= 0)
+            text << " (0x" << std::uppercase << std::hex << std::setw(6) << std::setfill('0') << whole << ")";
+    } else {
+        text << std::setprecision(17) << value;
+    }
+    return text.str();
+}
+
 void WriteConstants(std::ostream& out)
 {
     out << "\n## Constants\n\n"
@@ -119,7 +183,7 @@ void WriteConstants(std::ostream& out)
     for (const BuiltinConstantFamily& family : BuiltinConstant_Families()) {
         out << "\n### " << family.title << "\n\n" << family.note << "\n\n| constant | value |\n|---|---|\n";
         for (const BuiltinConstant& constant : family.constants)
-            out << "| `" << constant.name << "` | " << constant.value << " |\n";
+            out << "| `" << constant.name << "` | " << ConstantValue(constant.value, family.hex) << " |\n";
     }
 }
 
@@ -156,8 +220,8 @@ int main(int argc, char** argv)
            "tables; the test `builtin_reference_current` fails when this file no longer matches them. The guide pages "
            "(`docs/guide/`) show the built-ins of each subsystem in use; `docs/making-games.md` shows how compiled "
            "code calls one (`TWL_FUNCTION(name)`, `Call(f_name, self, other, ...)`).\n\n";
-    WriteFunctions(out, RegisteredFunctions(), labels.labels);
+    const bool complete = WriteFunctions(out, RegisteredFunctions(), labels.labels);
     WriteVariables(out);
     WriteConstants(out);
-    return out ? 0 : 1;
+    return out && complete ? 0 : 1;
 }

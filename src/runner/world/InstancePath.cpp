@@ -10,8 +10,6 @@ namespace {
 
 constexpr float kPi = 3.1415927f;
 
-enum EndAction : int32_t { END_STOP = 0, END_RESTART = 1, END_CONTINUE = 2, END_REVERSE = 3 };
-
 bool Usable(int32_t path)
 {
     return PathQuery_Exists(path) && PathQuery_Length(path) > 0.0f;
@@ -78,17 +76,17 @@ bool CInstance::AdvancePath()
         const bool beforeStart = position < 0.0f || (position == 0.0f && record.pathSpeed < 0.0f);
         const bool beyondEnd = position > 1.0f || (position == 1.0f && record.pathSpeed > 0.0f);
         switch (record.pathEndAction) {
-        case END_STOP:
+        case PATH_END_STOP:
             if (beforeStart || beyondEnd) {
                 record.pathPosition = beforeStart ? 0.0f : 1.0f;
                 record.pathIndex = -1;
             }
             break;
-        case END_RESTART:
+        case PATH_END_RESTART:
             if (beforeStart) SetPositionClamped(record, position + 1.0f);
             if (beyondEnd) SetPositionClamped(record, position - 1.0f);
             break;
-        case END_CONTINUE:
+        case PATH_END_CONTINUE:
             if (beforeStart || beyondEnd) {
                 float x0, y0, x1, y1;
                 PathQuery_PointAt(path, 0.0f, &x0, &y0);
@@ -102,7 +100,7 @@ bool CInstance::AdvancePath()
                 SetPositionClamped(record, position - sign);
             }
             break;
-        case END_REVERSE:
+        case PATH_END_REVERSE:
             if (beforeStart) {
                 SetPositionClamped(record, -position);
                 record.pathSpeed = std::fabs(record.pathSpeed);

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+// What an instance does at the end of its path (path_start's action, path_endaction): the values
+// games pass as path_action_stop, _restart, _continue and _reverse. Any other value stops.
+enum PathEndAction : int32_t { PATH_END_STOP = 0, PATH_END_RESTART = 1, PATH_END_CONTINUE = 2, PATH_END_REVERSE = 3 };
+
 struct PathQueries {
     bool (*exists)(int32_t path) = nullptr;
     float (*length)(int32_t path) = nullptr;
