@@ -7,7 +7,7 @@
 // - beside every Input message: start frames 1e9, 2^31-1 and -5, num_bits 65535, input sizes
 //   255 and 0, start generation 2^32-2, and every connect status at frame 1e9;
 // - beside every 16th datagram: one whose sequence number jumps 3 ahead (the next two real
-//   datagrams then count as late and are dropped);
+//   datagrams then count as late, and are dropped unless they bring new frames);
 // - from the Input message chosen on, beside every one: one whose ack word is 2^32-1, a
 //   disconnect request (the first that reaches the endpoint in its turn gives the sender up).
 // Seeded: the same seed and the same datagrams give the same copies.

@@ -13,6 +13,17 @@ namespace {
 
 // The sequence window: a message more than this far behind (or ahead) is out of order.
 constexpr uint16_t kSequenceWindow = 32768;
+// How far a message that proves nothing new moves the receive sequence on. The number is the one
+// field of a datagram that a copy can change without a trace, so only a few datagrams lost in a
+// row are believed of it; a forged number further ahead is not taken, or every genuine datagram
+// after it would count as late.
+constexpr uint16_t kSequenceStep = 8;
+
+// Whether (generation, frame) comes after the input, in the order one sender's inputs run.
+bool After(int32_t generation, int32_t frame, const GameInput& input)
+{
+    return generation > input.generation || (generation == input.generation && frame > input.frame);
+}
 
 } // namespace
 
@@ -53,8 +64,9 @@ void UdpProtocol::Synchronize()
 bool UdpProtocol::HandlesMsg(const SocketAddress& source, const uint8_t* message, int length) const
 {
     if (m_udp == nullptr) return false;
-    if (m_routingWord != 0) return length > 0 && message[0] == uint8_t(m_queue);
-    return source.address == m_peerAddr.address && source.port == m_peerAddr.port;
+    // Through a relay every peer's datagrams come from the relay, told apart by their queue.
+    if (source.address != m_peerAddr.address || source.port != m_peerAddr.port) return false;
+    return m_routingWord == 0 || (length > 0 && message[0] == uint8_t(m_queue));
 }
 
 void UdpProtocol::SendSyncRequest()
@@ -201,38 +213,85 @@ void UdpProtocol::ProcessMsg(const uint8_t* message, int length)
         return;
     }
     const uint8_t type = msg.hdr.type;
-    if (type != UdpMsg_SyncRequest && type != UdpMsg_SyncReply) {
+    // The sync messages come before there is a sequence to keep, and take no part in it.
+    const bool ordered = type != UdpMsg_SyncRequest && type != UdpMsg_SyncReply;
+    if (ordered) {
         // Before synchronisation no magic is known, and none but the sync messages pass.
         if (m_remoteMagicNumber == 0 || msg.hdr.magic != m_remoteMagicNumber) {
             Reject(&msg, "a magic number other than the peer's");
             return;
         }
-        const uint16_t skipped = uint16_t(msg.hdr.sequence_number - m_nextRecvSeq);
-        if (skipped > kSequenceWindow) {
+        // A message that brings news is no stale one, whatever its number says: it is taken
+        // even behind a number that a forged copy may have set.
+        const uint16_t ahead = uint16_t(msg.hdr.sequence_number - m_nextRecvSeq);
+        if (ahead > kSequenceWindow && !BringsNews(msg)) {
             Log("dropping out of order packet (seq: %d, last seq:%d)\n", int(msg.hdr.sequence_number),
                 int(m_nextRecvSeq));
             return;
         }
     }
-    m_nextRecvSeq = msg.hdr.sequence_number;
     LogMsg("recv", msg);
     bool handled = false;
+    bool news = false;
     switch (type) {
     case UdpMsg_SyncRequest: handled = OnSyncRequest(msg); break;
     case UdpMsg_SyncReply: handled = OnSyncReply(msg); break;
-    case UdpMsg_Input: handled = OnInput(msg); break;
+    case UdpMsg_Input: handled = OnInput(msg, &news); break;
     case UdpMsg_QualityReport: handled = OnQualityReport(msg); break;
     case UdpMsg_QualityReply: handled = OnQualityReply(msg); break;
     case UdpMsg_KeepAlive: handled = true; break;
-    case UdpMsg_InputAck: handled = OnInputAck(msg); break;
+    case UdpMsg_InputAck: handled = OnInputAck(msg, &news); break;
     default: break;
     }
     if (!handled) return;
+    // Only a message taken whole moves the sequence: to its number when it brought news, else
+    // only a step on.
+    if (ordered && (news || uint16_t(msg.hdr.sequence_number - m_nextRecvSeq) <= kSequenceStep))
+        m_nextRecvSeq = msg.hdr.sequence_number;
     m_lastRecvTime = NowMilliseconds();
     if (m_disconnectNotifySent && m_currentState == Running) {
         QueueEvent(UdpProtocolEvent::NetworkResumed);
         m_disconnectNotifySent = false;
     }
+}
+
+bool UdpProtocol::AcksUnsent(int32_t generation, int32_t frame) const
+{
+    // The newest input this side has for the peer: sent, or waiting to be.
+    const GameInput* newest = &m_lastSentInput;
+    if (!m_pendingOutput.empty()) {
+        const GameInput& last = m_pendingOutput.back();
+        if (After(last.generation, last.frame, m_lastSentInput)) newest = &last;
+    }
+    return After(generation, frame, *newest);
+}
+
+bool UdpProtocol::Retires(int32_t generation, int32_t frame) const
+{
+    if (m_pendingOutput.empty()) return false;
+    const GameInput& oldest = m_pendingOutput.front();
+    return oldest.generation < generation || (oldest.generation == generation && oldest.frame <= frame);
+}
+
+bool UdpProtocol::BringsNews(const UdpMsg& msg) const
+{
+    int32_t ackGeneration = 0, ackFrame = 0;
+    if (msg.hdr.type == UdpMsg_Input) {
+        ackGeneration = int32_t(msg.input.ack_generation);
+        ackFrame = msg.input.ack_frame;
+    } else if (msg.hdr.type == UdpMsg_InputAck) {
+        ackGeneration = int32_t(msg.input_ack.ack_generation);
+        ackFrame = msg.input_ack.ack_frame;
+    } else {
+        return false;
+    }
+    if (AcksUnsent(ackGeneration, ackFrame)) return false;
+    if (Retires(ackGeneration, ackFrame)) return true;
+    if (msg.hdr.type != UdpMsg_Input) return false;
+    GameInput received = m_lastReceivedInput;
+    std::vector<GameInput> frames;
+    const char* why = nullptr;
+    return UdpMsg_DecodeInputs(msg, m_inputSize, &received, &frames, &why) && !frames.empty();
 }
 
 bool UdpProtocol::OnSyncRequest(const UdpMsg& msg)
@@ -287,9 +346,13 @@ bool UdpProtocol::OnSyncReply(const UdpMsg& msg)
     return true;
 }
 
-bool UdpProtocol::OnInput(const UdpMsg& msg)
+bool UdpProtocol::OnInput(const UdpMsg& msg, bool* news)
 {
-    // The whole run is checked before anything of the message is taken.
+    // The whole message is checked before anything of it is taken.
+    if (AcksUnsent(int32_t(msg.input.ack_generation), msg.input.ack_frame)) {
+        Reject(&msg, "an acknowledgement of inputs never sent");
+        return false;
+    }
     std::vector<GameInput> frames;
     GameInput received = m_lastReceivedInput;
     const char* why = nullptr;
@@ -324,7 +387,8 @@ bool UdpProtocol::OnInput(const UdpMsg& msg)
         m_lastInputPacketRecvTime = now;
     }
     if (!frames.empty()) m_lastReceivedInputTime = now;
-    AckInputs(int32_t(msg.input.ack_generation), msg.input.ack_frame);
+    const bool retired = AckInputs(int32_t(msg.input.ack_generation), msg.input.ack_frame);
+    *news = retired || !frames.empty();
     if (!frames.empty() && m_lastSentInput.frame == GameInput::NullFrame) {
         // A side that sends no inputs of its own (a spectator's) has none to carry the
         // acknowledgement: it goes alone, or the sender would hold every frame until it gave
@@ -353,21 +417,27 @@ bool UdpProtocol::OnQualityReply(const UdpMsg& msg)
     return true;
 }
 
-bool UdpProtocol::OnInputAck(const UdpMsg& msg)
+bool UdpProtocol::OnInputAck(const UdpMsg& msg, bool* news)
 {
-    AckInputs(int32_t(msg.input_ack.ack_generation), msg.input_ack.ack_frame);
+    if (AcksUnsent(int32_t(msg.input_ack.ack_generation), msg.input_ack.ack_frame)) {
+        Reject(&msg, "an acknowledgement of inputs never sent");
+        return false;
+    }
+    *news = AckInputs(int32_t(msg.input_ack.ack_generation), msg.input_ack.ack_frame);
     return true;
 }
 
-void UdpProtocol::AckInputs(int32_t generation, int32_t frame)
+bool UdpProtocol::AckInputs(int32_t generation, int32_t frame)
 {
-    while (!m_pendingOutput.empty()) {
+    bool retired = false;
+    while (Retires(generation, frame)) {
         const GameInput& oldest = m_pendingOutput.front();
-        if (!(oldest.generation < generation || (oldest.generation == generation && oldest.frame <= frame))) break;
         Log("Throwing away acked pending output frame (%d, %d)\n", oldest.generation, oldest.frame);
         m_lastAckedInput = oldest;
         m_pendingOutput.pop_front();
+        retired = true;
     }
+    return retired;
 }
 
 bool UdpProtocol::GetEvent(UdpProtocolEvent* event)

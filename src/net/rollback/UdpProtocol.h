@@ -5,9 +5,17 @@
 // bandwidth, notices silence, and hands what it learns to the back end as events.
 //
 // What a peer sends is checked before it is used: a datagram that does not hold its declared
-// layout, or an input run that fails any decoding check, is dropped ("recv rejecting") and
-// counted; nothing it carries can trip a consistency check. At most kMaxPendingOutput inputs
-// wait for an acknowledgement: a peer that leaves that many unacknowledged is given up.
+// layout, an input run that fails any decoding check, or an acknowledgement of inputs this side
+// never had, is dropped ("recv rejecting") and counted; nothing it carries can trip a
+// consistency check. At most kMaxPendingOutput inputs wait for an acknowledgement: a peer that
+// leaves that many unacknowledged is given up.
+//
+// The receive sequence, against which late datagrams are dropped, moves only for a message taken
+// whole, and the sync messages never move it. Nothing vouches for a datagram's sequence number,
+// so it is believed only of a message that brings news (input frames that continue the received
+// ones, or an acknowledgement of pending inputs: no late or replayed datagram holds either) or
+// that lies a few numbers on. News is taken whatever its number, so a forged number can hold
+// back no more than the messages before the peer's next frame.
 
 #include <cstdint>
 #include <deque>
@@ -103,6 +111,8 @@ public:
     int32_t GetLocalFrameAdvantage() const { return m_localFrameAdvantage; }
     size_t PendingOutput() const { return m_pendingOutput.size(); }
     uint16_t MagicNumber() const { return m_magicNumber; }
+    // The sequence number late messages are measured against.
+    uint16_t ReceiveSequence() const { return m_nextRecvSeq; }
     // Messages dropped for failing a check.
     int32_t RejectedMessages() const { return m_rejected; }
     const GameInput& LastReceivedInput() const { return m_lastReceivedInput; }
@@ -133,16 +143,24 @@ private:
     void QueueEvent(UdpProtocolEvent::Type type);
     void Reject(const UdpMsg* msg, const char* why);
     void LogMsg(const char* prefix, const UdpMsg& msg) const;
-    void AckInputs(int32_t generation, int32_t frame);
+    // Drops the pending inputs up to (generation, frame); true when there were any.
+    bool AckInputs(int32_t generation, int32_t frame);
+    // Whether an acknowledgement of (generation, frame) drops a pending input.
+    bool Retires(int32_t generation, int32_t frame) const;
+    // Whether it acknowledges an input past every one this side sent or queued for the peer.
+    bool AcksUnsent(int32_t generation, int32_t frame) const;
+    // Whether a message would bring news, as its handler would find, without taking it.
+    bool BringsNews(const UdpMsg& msg) const;
     void UpdateNetworkStats();
     uint32_t Jitter(int32_t latency) const;
 
     bool OnSyncRequest(const UdpMsg& msg);
     bool OnSyncReply(const UdpMsg& msg);
-    bool OnInput(const UdpMsg& msg);
+    // The handlers answer whether they took the message; news tells whether it brought news.
+    bool OnInput(const UdpMsg& msg, bool* news);
     bool OnQualityReport(const UdpMsg& msg);
     bool OnQualityReply(const UdpMsg& msg);
-    bool OnInputAck(const UdpMsg& msg);
+    bool OnInputAck(const UdpMsg& msg, bool* news);
 
     Udp* m_udp = nullptr; // borrowed; null while inactive
     SocketAddress m_peerAddr;

@@ -368,6 +368,63 @@ TEST(Peer2PeerBackend, PeersAgreeOverALossyLateReorderingLink)
     }
 }
 
+// Two peers whose datagrams get copies beside them with the sequence number moved forward (the
+// sender's address and magic, the rest as sent): the session plays on, nobody is interrupted or
+// given up, and both agree on every frame both confirmed. Without it one copy 1,000 ahead (or
+// 32,768 ahead of a datagram already taken) made the receiver drop every genuine datagram after
+// it, and both gave the other up 5 s later.
+TEST(Peer2PeerBackend, PeersPlayOnBesideForgedSequenceNumbers)
+{
+    // Where a copy goes: before its datagram, after it, or alone (the datagram lost).
+    enum Placement { kCopyFirst, kCopyAfter, kCopyAlone };
+    const struct {
+        const char* name;
+        int first; // the first datagram of each direction copied
+        int every; // and every every-th after it, or 0: that one alone
+        uint16_t jump;
+        bool alternate; // 1,000 and 32,768 in turn
+        Placement placement;
+    } cases[] = {
+        {"one copy 1,000 ahead", 40, 0, 1000, false, kCopyFirst},
+        {"one copy 32,768 ahead, after its datagram", 40, 0, 32768, false, kCopyAfter},
+        {"one copy 1,000 ahead, its datagram lost", 40, 0, 1000, false, kCopyAlone},
+        {"every 25th, 1,000 and 32,768 ahead in turn", 40, 25, 1000, true, kCopyFirst},
+        {"every 25th, 32,768 ahead after its datagram", 40, 25, 32768, false, kCopyAfter},
+        {"every datagram 1,000 ahead", 1, 1, 1000, false, kCopyFirst},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PeerMesh mesh(2);
+        int seen[2] = {0, 0}, forged = 0;
+        mesh.network.drop = [&](const FakeNetwork::Datagram& d) {
+            const int from = d.from.port - PeerMesh::kBasePort;
+            if (from < 0 || from > 1 || d.bytes.size() < size_t(kUdpMsgHeaderBytes)) return false;
+            const int n = ++seen[from];
+            if (n < c.first || (c.every == 0 ? n > c.first : (n - c.first) % c.every != 0)) return false;
+            const uint16_t jump = c.alternate && forged % 2 == 1 ? uint16_t(32768) : c.jump;
+            std::vector<uint8_t> copy = d.bytes;
+            const uint16_t sequence = uint16_t((copy[7] | (copy[8] << 8)) + jump);
+            copy[7] = uint8_t(sequence);
+            copy[8] = uint8_t(sequence >> 8);
+            if (c.placement == kCopyAfter) mesh.network.Inject(d.to.port, d.from.port, d.bytes);
+            mesh.network.Inject(d.to.port, d.from.port, std::move(copy));
+            ++forged;
+            return c.placement != kCopyFirst; // the datagram itself went in above, or is lost
+        };
+        ASSERT_TRUE(mesh.Start());
+        mesh.PlayUntil(600);
+        EXPECT_GT(forged, 0);
+        for (const auto& peer : mesh.peers) {
+            EXPECT_GE(peer->played, 600);
+            EXPECT_EQ(Count(*peer, RollbackEvent_ConnectionInterrupted), 0);
+            EXPECT_EQ(Count(*peer, RollbackEvent_DisconnectedFromPeer), 0);
+        }
+        const auto [common, different] = PeerMesh::Compare(*mesh.peers[0], *mesh.peers[1]);
+        EXPECT_GT(common, 500);
+        EXPECT_EQ(different, 0);
+    }
+}
+
 TEST(Peer2PeerBackend, SpectatorsGetEveryConfirmedFrameOnceInOrder)
 {
     PeerMesh mesh(2, 1);

@@ -13,6 +13,9 @@
 // sender on the path would (tests/support/HostilePeerCopies.h), a disconnect request among them
 // once each way: every process must still end by itself with code 0, having given its peer up,
 // and the frames each confirmed before that must be the same in all.
+// With forged sequence numbers, the shims send beside some datagrams copies whose sequence number
+// was moved forward by 1,000 or 32,768: the game must play to its end as over a plain lossy link,
+// nobody given up.
 //
 // Nothing here waits on the clock for a result: the processes' own frame counts end each run. A
 // watchdog, far beyond any run's length, stops the processes and fails with their logs if one
@@ -25,6 +28,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -190,6 +194,8 @@ struct Scenario {
     bool hostile = false;
     // Added to the shims' seeds: other runs of the same scenario.
     uint32_t seed = 0;
+    // The shims send copies with forged sequence numbers beside some datagrams.
+    bool forged = false;
 };
 
 void PrintTo(const Scenario& scenario, std::ostream* out)
@@ -206,6 +212,39 @@ void AddHostileCopies(UdpShim& shim, uint32_t seed)
     auto fromB = std::make_shared<HostilePeerCopies>(seed + 1, 60 + int(pick() % 180));
     shim.AddCopies([fromA, fromB](UdpShim::Side side, const std::string& datagram) {
         return side == UdpShim::kFromA ? (*fromA)(datagram) : (*fromB)(datagram);
+    });
+}
+
+// The peer messages' sequence number (offset 7, 16 bits) moved on.
+std::string WithSequenceMoved(std::string datagram, uint16_t by)
+{
+    const uint16_t sequence = uint16_t((uint8_t(datagram[7]) | (uint8_t(datagram[8]) << 8)) + by);
+    datagram[7] = char(sequence);
+    datagram[8] = char(sequence >> 8);
+    return datagram;
+}
+
+// Beside every 10th datagram each way, in turn: a copy of it 1,000 ahead, which the shim delivers
+// before the datagram itself; and a copy of the datagram before it 32,768 ahead, which arrives
+// after that one was taken, where the window still takes it.
+void AddForgedSequenceCopies(UdpShim& shim)
+{
+    struct Side {
+        int datagrams = 0;
+        std::string last;
+    };
+    auto sides = std::make_shared<std::array<Side, 2>>();
+    shim.AddCopies([sides](UdpShim::Side from, const std::string& datagram) {
+        Side& side = (*sides)[size_t(from)];
+        std::vector<std::string> copies;
+        // Peer messages only: a relay message has no sequence number.
+        if (datagram.size() >= 12 && datagram.compare(0, 8, "kztrelay") != 0) {
+            const int n = ++side.datagrams;
+            if (n % 20 == 0) copies.push_back(WithSequenceMoved(datagram, 1000));
+            if (n % 20 == 10 && !side.last.empty()) copies.push_back(WithSequenceMoved(side.last, 32768));
+            side.last = datagram;
+        }
+        return copies;
     });
 }
 
@@ -430,6 +469,7 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
                 const uint32_t seed = ShimSeed() + scenario.seed + uint32_t(10 * i + j);
                 shims[{i, j}] = std::make_unique<UdpShim>(scenario.faults, seed);
                 if (scenario.hostile) AddHostileCopies(*shims[{i, j}], seed);
+                if (scenario.forged) AddForgedSequenceCopies(*shims[{i, j}]);
             }
     m_children.resize(size_t(processes));
     if (relay) {
@@ -559,6 +599,9 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         if (scenario.hostile) {
             EXPECT_TRUE(mine.disconnected) << child.Describe();
         }
+        if (scenario.forged) {
+            EXPECT_FALSE(mine.disconnected) << child.Describe();
+        }
         if (leaver != nullptr) {
             // The leaver's connection was first interrupted, then given up, and the game played on
             // without its player.
@@ -650,12 +693,15 @@ TEST_P(PeerProcesses, EveryProcessEndsAndAgreesOnEveryConfirmedFrame)
         EXPECT_GT(pressed, 0) << "no frame held a key: the inputs compared were all zero";
     }
     if (scenario.link != kDirect) {
-        int64_t lost = 0;
+        int64_t lost = 0, copies = 0;
         for (const auto& [pair, shim] : shims)
-            for (const UdpShim::Side side : {UdpShim::kFromA, UdpShim::kFromB})
-                lost += shim->Arrived(side) - shim->Forwarded(side);
+            for (const UdpShim::Side side : {UdpShim::kFromA, UdpShim::kFromB}) {
+                lost += shim->Arrived(side) - (shim->Forwarded(side) - shim->Copies(side));
+                copies += shim->Copies(side);
+            }
         // Duplicates count as forwarded twice: fewer forwarded than arrived means losses outweighed them.
         EXPECT_GT(lost, 0) << "the shims dropped nothing";
+        EXPECT_EQ(copies > 0, scenario.forged);
     }
     if (relay) {
         const std::string log = ReadFile(m_children[size_t(n)].Log());
@@ -859,6 +905,7 @@ const UdpShimFaults kLate{.loss = 0.02, .delay = 10'000, .jitter = 40'000, .reor
 // ThreeOneKilled: three processes, the third killed after frame 150; the survivors see 1006, then
 // 1004, play on without it, and agree with each other and with what it confirmed.
 // TwoHostileCopies: three runs of other seeds (PEER_PROCESSES_SEED gives further ones).
+// TwoForgedSequences and its kin: copies 1,000 and 32,768 ahead beside every tenth datagram.
 INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                          testing::Values(Scenario{"TwoDirect", 2, kDirect, {}}, Scenario{"TwoLossy", 2, kShims, kLossy},
                                          Scenario{"ThreeLossy", 3, kShims, kLossy},
@@ -871,7 +918,13 @@ INSTANTIATE_TEST_SUITE_P(Loopback, PeerProcesses,
                                          Scenario{"ThreeOneKilled", 3, kShims, kLossy, 150},
                                          Scenario{"TwoHostileCopies", 2, kShims, kLate, 0, false, false, true, 0},
                                          Scenario{"TwoHostileCopies2", 2, kShims, kLate, 0, false, false, true, 1000},
-                                         Scenario{"TwoHostileCopies3", 2, kShims, kLate, 0, false, false, true, 2000}),
+                                         Scenario{"TwoHostileCopies3", 2, kShims, kLate, 0, false, false, true, 2000},
+                                         Scenario{"TwoForgedSequences", 2, kShims, kLate, 0, false, false, false, 0,
+                                                  true},
+                                         Scenario{"ThreeForgedSequences", 3, kShims, kLate, 0, false, false, false, 0,
+                                                  true},
+                                         Scenario{"TwoForgedSequencesThroughTheRelay", 2, kRelay, kLate, 0, false,
+                                                  false, false, 0, true}),
                          [](const testing::TestParamInfo<Scenario>& info) { return std::string(info.param.name); });
 
 } // namespace
