@@ -542,9 +542,14 @@ void Peer2PeerBackend::OnMsg(const SocketAddress& source, const uint8_t* message
     }
 }
 
-void Peer2PeerBackend::OnRelayMsg(const SocketAddress& /*source*/, const UdpRelayMsg& message, int /*length*/)
+void Peer2PeerBackend::OnRelayMsg(const SocketAddress& source, const UdpRelayMsg& message, int /*length*/)
 {
     if (!m_relay) return;
+    // Only the relay speaks for the relay: anyone else's room answer, start or refusal is no news.
+    if (source.address != m_relayEndpoint.address || source.port != m_relayEndpoint.port) {
+        Log("dropping a relay message from an address other than the relay's.\n");
+        return;
+    }
     Log("Received relay msg: %u, type: %u.\n", message.message_id, unsigned(message.type));
     m_relay->OnRecv(message);
 }

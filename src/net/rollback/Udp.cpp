@@ -41,7 +41,11 @@ bool Udp::OnLoopPoll()
         m_bytesReceived += uint32_t(length);
         if (UdpRelayMsg_HasMagic(buffer, length)) {
             UdpRelayMsg message;
-            UdpRelayMsg_Read(buffer, length, &message);
+            if (!UdpRelayMsg_Read(buffer, length, &message)) {
+                ++m_shortRelay;
+                Log("dropping a relay datagram of %d bytes, shorter than its fields.\n", length);
+                continue;
+            }
             m_callbacks->OnRelayMsg(source, message, length);
         } else {
             m_callbacks->OnMsg(source, buffer, length);

@@ -1,7 +1,8 @@
 #pragma once
 // Udp: the networked back end's transport. It owns the socket, counts the traffic, sends for
 // the peer endpoints and the relay client, and at every poll drains the socket, handing relay
-// messages (which begin with the relay magic) and peer messages to its callbacks.
+// messages (which begin with the relay magic) and peer messages to its callbacks. A relay
+// message shorter than its fields is dropped unacknowledged, so the server sends it again.
 
 #include <cstdint>
 #include <memory>
@@ -38,6 +39,8 @@ public:
     uint32_t BytesReceived() const { return m_bytesReceived; }
     // Datagrams dropped for their length.
     uint32_t OversizedDropped() const { return m_oversized; }
+    // Relay datagrams dropped for being shorter than their fields.
+    uint32_t ShortRelayDropped() const { return m_shortRelay; }
     UdpBackend* Socket() const { return m_socket.get(); }
 
 private:
@@ -48,6 +51,7 @@ private:
     uint32_t m_bytesSent = 0;
     uint32_t m_bytesReceived = 0;
     uint32_t m_oversized = 0;
+    uint32_t m_shortRelay = 0;
 };
 
 } // namespace rollback

@@ -6,14 +6,23 @@
 namespace rollback {
 namespace {
 
-// Writes or reads each field only when it fits whole.
+// Writes each field only when it fits whole. Reads the fields in their order up to the first
+// that does not fit: short is set then, and nothing after it is read, since every later field
+// would be taken from the wrong bytes.
 struct Cursor {
     uint8_t* out = nullptr;
     const uint8_t* in = nullptr;
     int length;
     int at = 0;
+    bool shortRead = false;
 
     bool Fits(int count) const { return at + count <= length; }
+    bool Takes(int count)
+    {
+        if (!shortRead && Fits(count)) return true;
+        shortRead = true;
+        return false;
+    }
     void Put(const void* data, int count)
     {
         if (!Fits(count)) return;
@@ -26,16 +35,15 @@ struct Cursor {
         for (size_t i = 0; i < sizeof(T); ++i) bytes[i] = uint8_t(uint64_t(value) >> (8 * i));
         Put(bytes, int(sizeof(T)));
     }
-    bool Get(void* data, int count)
+    void Get(void* data, int count)
     {
-        if (!Fits(count)) return false;
+        if (!Takes(count)) return;
         std::memcpy(data, in + at, size_t(count));
         at += count;
-        return true;
     }
     template <typename T> void GetInt(T* value)
     {
-        if (!Fits(int(sizeof(T)))) return;
+        if (!Takes(int(sizeof(T)))) return;
         uint64_t v = 0;
         for (size_t i = 0; i < sizeof(T); ++i) v |= uint64_t(in[at + int(i)]) << (8 * i);
         at += int(sizeof(T));
@@ -44,7 +52,7 @@ struct Cursor {
     // A text array: what fits of it, cut so that it always ends with its zero.
     void GetText(char* text, int size)
     {
-        if (!Fits(size)) return;
+        if (!Takes(size)) return;
         std::memcpy(text, in + at, size_t(size));
         text[size - 1] = '\0';
         at += size;
@@ -139,7 +147,7 @@ int UdpRelayMsg_Write(const UdpRelayMsg& msg, uint8_t* out, int capacity)
     return c.at;
 }
 
-void UdpRelayMsg_Read(const uint8_t* data, int length, UdpRelayMsg* msg)
+bool UdpRelayMsg_Read(const uint8_t* data, int length, UdpRelayMsg* msg)
 {
     Cursor c;
     c.in = data;
@@ -188,15 +196,16 @@ void UdpRelayMsg_Read(const uint8_t* data, int length, UdpRelayMsg* msg)
         c.GetInt(&msg->prefs.sequence);
         uint32_t declared = 0;
         c.GetInt(&declared);
-        // What arrived of the declared data, within the 800 bytes.
-        const uint32_t available = uint32_t(c.length - c.at);
-        const uint32_t taken = std::min({declared, kUdpRelayMaxPrefsBytes, available});
+        // The declared data within the 800 bytes (what lies past them is not read); it must all
+        // be there.
+        const uint32_t taken = std::min(declared, kUdpRelayMaxPrefsBytes);
         c.Get(msg->prefs.data, int(taken));
-        msg->prefs.length = taken;
+        msg->prefs.length = c.shortRead ? 0 : taken;
         break;
     }
     default: break;
     }
+    return !c.shortRead;
 }
 
 } // namespace rollback

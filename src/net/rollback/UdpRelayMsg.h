@@ -3,8 +3,10 @@
 // with the 8 bytes "kztrelay" are relay messages; their fields follow one after the other,
 // little-endian, without padding.
 //
-// The reader takes each field only when it fits whole in the datagram and leaves the rest as it
-// was, and texts are cut at their size, so a datagram of any length and content reads safely.
+// The reader never reads past the datagram and cuts texts at their size, so a datagram of any
+// length and content reads safely; one shorter than its type's fields is refused whole (its
+// fields from the first that does not fit are left as they were), for a field skipped would
+// have the next read from the wrong bytes.
 
 #include <cstdint>
 
@@ -92,8 +94,9 @@ struct UdpRelayMsg {
 bool UdpRelayMsg_HasMagic(const uint8_t* data, int length);
 // The wire form in at most capacity bytes (fields that do not fit are left out); its length.
 int UdpRelayMsg_Write(const UdpRelayMsg& msg, uint8_t* out, int capacity);
-// Reads a datagram into msg, each field only when it fits.
-void UdpRelayMsg_Read(const uint8_t* data, int length, UdpRelayMsg* msg);
+// Reads a datagram into msg: false when it is shorter than the header and its type's fields
+// (for player-prefs, the declared data up to 800 bytes), which the caller drops.
+bool UdpRelayMsg_Read(const uint8_t* data, int length, UdpRelayMsg* msg);
 // The log word of a type, or null for a type without a layout.
 const char* UdpRelayMsg_TypeName(uint8_t type);
 

@@ -235,3 +235,134 @@ TEST(RelayGame, ARoomAnswerThatCannotBePlayedIsARefusal)
         EXPECT_EQ(peer.played, 0);
     }
 }
+
+namespace {
+
+// One back end attached to a relay at kRelayPort that the test speaks for, datagram by datagram.
+struct HandRelay {
+    HandRelay() : scoped(clock)
+    {
+        clock.Advance(10'000'000);
+        RollbackRandom_Seed(7);
+        peer.players = 2;
+        peer.backend = Peer2PeerBackend::Create(&peer.game, network.Open(7000), 7000, 2, 1);
+        peer.game.frameHook = [this] { peer.Simulate(); };
+        peer.backend->AttachRelay(FakeNetwork::Loopback(kRelayPort), false, false);
+    }
+    void Send(UdpRelayMsg msg, uint16_t from = kRelayPort)
+    {
+        msg.message_id = nextId++;
+        uint8_t bytes[kUdpRelayBufferBytes];
+        const int length = UdpRelayMsg_Write(msg, bytes, int(sizeof bytes));
+        network.Inject(7000, from, std::vector<uint8_t>(bytes, bytes + length));
+    }
+    // A frame as a game plays it, as player 0 would; true when one was played.
+    bool Tick()
+    {
+        peer.handle = 0;
+        const bool played = peer.Tick();
+        clock.Advance(16'000);
+        return played;
+    }
+
+    FakeNetwork network;
+    FakeClock clock{1'000'000};
+    ScopedClockSource scoped;
+    MeshPeer peer;
+    uint32_t nextId = 1;
+};
+
+UdpRelayMsg Rejection(uint8_t reason)
+{
+    UdpRelayMsg msg(UdpRelay_ConnectionRejected);
+    msg.connection_rejected.reason = reason;
+    std::strcpy(msg.connection_rejected.text, "no");
+    return msg;
+}
+
+UdpRelayMsg RoomAnswer(uint8_t roomSize, uint8_t you)
+{
+    UdpRelayMsg msg(UdpRelay_ResponseInfo);
+    msg.response_info.room_size = roomSize;
+    msg.response_info.you = you;
+    return msg;
+}
+
+} // namespace
+
+// A refusal ends the session, whatever the relay sends after it: a good room answer, a start,
+// chat, preferences, the game's end, a peer's datagrams. The refusal is the last event, and no
+// frame is ever played, however long the game goes on asking.
+TEST(RelayGame, ARefusedSessionStopsWhateverTheRelaySendsAfterIt)
+{
+    const struct {
+        const char* name;
+        UdpRelayMsg refusal;
+        RollbackEventCode code;
+    } cases[] = {
+        {"game full", Rejection(1), RollbackEvent_GameFull},
+        {"rejected", Rejection(2), RollbackEvent_ClientVersionUnsupported},
+        {"protocol version", Rejection(4), RollbackEvent_ProtocolVersionUnsupported},
+        {"latency", Rejection(6), RollbackEvent_LatencyTooHigh},
+        {"a room this side cannot play", RoomAnswer(0, 0), RollbackEvent_ClientVersionUnsupported},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HandRelay relay;
+        relay.Send(c.refusal);
+        int played = 0;
+        for (int t = 0; t < 5; ++t) played += relay.Tick() ? 1 : 0;
+        ASSERT_TRUE(relay.peer.backend->Refused());
+        ASSERT_EQ(relay.peer.game.events.size(), 1u);
+        EXPECT_EQ(relay.peer.game.events[0].code, c.code);
+        for (int t = 0; t < 300; ++t) {
+            if (t % 30 == 0) {
+                relay.Send(RoomAnswer(2, 0));
+                UdpRelayMsg start(UdpRelay_StartGame);
+                start.start_game.peers = 3;
+                start.start_game.sequence = uint32_t(t / 30);
+                relay.Send(start);
+                UdpRelayMsg chat(UdpRelay_ChatMsg);
+                chat.chat.sequence = uint32_t(t / 30);
+                std::strcpy(chat.chat.content, "still here");
+                relay.Send(chat);
+                UdpRelayMsg prefs(UdpRelay_PlayerPrefs);
+                prefs.prefs.sequence = uint32_t(t / 30);
+                prefs.prefs.length = 1;
+                relay.Send(prefs);
+                UdpRelayMsg end(UdpRelay_EndGame);
+                std::strcpy(end.end_game.message, "over");
+                relay.Send(end);
+                UdpMsg keepAlive(UdpMsg_KeepAlive);
+                keepAlive.hdr.routing = 1;
+                keepAlive.hdr.sequence_number = uint16_t(t);
+                uint8_t bytes[kUdpMsgMaxBytes];
+                const int length = UdpMsg_Write(keepAlive, bytes, int(sizeof bytes));
+                relay.network.Inject(7000, kRelayPort, std::vector<uint8_t>(bytes, bytes + length));
+            }
+            played += relay.Tick() ? 1 : 0;
+        }
+        EXPECT_EQ(relay.peer.game.events.size(), 1u);
+        EXPECT_TRUE(relay.peer.backend->Synchronizing());
+        EXPECT_EQ(played, 0);
+        EXPECT_EQ(relay.peer.game.saves, 0);
+        EXPECT_EQ(relay.peer.game.advances, 0);
+    }
+}
+
+// Relay messages are the relay's alone: a room answer, start or refusal from any other address
+// is dropped, and the relay's own is taken.
+TEST(RelayGame, RelayMessagesFromAnotherAddressAreDropped)
+{
+    HandRelay relay;
+    relay.Send(Rejection(2), kRelayPort + 1);
+    relay.Send(RoomAnswer(2, 1), 7001);
+    for (int t = 0; t < 5; ++t) relay.Tick();
+    EXPECT_TRUE(relay.peer.game.events.empty());
+    EXPECT_FALSE(relay.peer.backend->Refused());
+    relay.Send(RoomAnswer(2, 1));
+    for (int t = 0; t < 5; ++t) relay.Tick();
+    ASSERT_FALSE(relay.peer.game.events.empty());
+    EXPECT_EQ(relay.peer.game.events[0].code, RollbackEvent_PlayerAssigned);
+    EXPECT_EQ(relay.peer.game.events[0].u.assigned.player, 1);
+}

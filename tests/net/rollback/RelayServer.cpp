@@ -41,8 +41,7 @@ void RelayServer::Pump()
         if (length > int(sizeof buffer)) continue;
         if (UdpRelayMsg_HasMagic(buffer, length)) {
             UdpRelayMsg msg;
-            UdpRelayMsg_Read(buffer, length, &msg);
-            OnRelay(source, msg);
+            if (UdpRelayMsg_Read(buffer, length, &msg)) OnRelay(source, msg);
         } else {
             OnPeer(source, buffer, length);
         }

@@ -278,12 +278,12 @@ TEST(UdpRelayMsg, ReaderStaysWithinTheDatagramAndCutsTexts)
     const int length = UdpRelayMsg_Write(chat, buffer, int(sizeof buffer));
     EXPECT_EQ(length, 16 + 140);
     UdpRelayMsg read;
-    UdpRelayMsg_Read(buffer, length, &read);
+    EXPECT_TRUE(UdpRelayMsg_Read(buffer, length, &read));
     EXPECT_EQ(read.chat.source, 4u);
     EXPECT_EQ(std::strlen(read.chat.content), 127u);
-    // Cut short: the fields that fit, nothing past the length.
+    // Cut short: refused, and nothing read past the first field that does not fit.
     UdpRelayMsg partial;
-    UdpRelayMsg_Read(buffer, 16 + 6, &partial);
+    EXPECT_FALSE(UdpRelayMsg_Read(buffer, 16 + 6, &partial));
     EXPECT_EQ(partial.type, UdpRelay_ChatMsg);
     EXPECT_EQ(partial.chat.source, 4u);
     EXPECT_EQ(partial.chat.destination, 0u);
@@ -294,10 +294,86 @@ TEST(UdpRelayMsg, ReaderStaysWithinTheDatagramAndCutsTexts)
     std::memset(prefs.prefs.data, 7, 800);
     const int prefsLength = UdpRelayMsg_Write(prefs, buffer, int(sizeof buffer));
     EXPECT_EQ(prefsLength, 16 + 12 + 800);
-    // A declared length above what arrived takes only what arrived.
+    // A declared length above what arrived is refused, and no data is taken.
     buffer[16 + 8] = 0xFF;
     buffer[16 + 9] = 0xFF;
     UdpRelayMsg readPrefs;
-    UdpRelayMsg_Read(buffer, 16 + 12 + 100, &readPrefs);
-    EXPECT_EQ(readPrefs.prefs.length, 100u);
+    EXPECT_FALSE(UdpRelayMsg_Read(buffer, 16 + 12 + 100, &readPrefs));
+    EXPECT_EQ(readPrefs.prefs.length, 0u);
+    // Declared above 800 with all of it there: the first 800 bytes.
+    std::vector<uint8_t> longer(buffer, buffer + prefsLength);
+    longer.resize(longer.size() + 100, 7);
+    EXPECT_TRUE(UdpRelayMsg_Read(longer.data(), int(longer.size()), &readPrefs));
+    EXPECT_EQ(readPrefs.prefs.length, 800u);
+}
+
+// Every type's message cut anywhere short of its fields is refused, and whole it is read: a
+// field that does not fit is never skipped for the next to be read from its bytes.
+TEST(UdpRelayMsg, AMessageShorterThanItsFieldsIsRefused)
+{
+    const struct {
+        uint8_t type;
+        int bodyBytes;
+    } cases[] = {
+        {UdpRelay_RequestInfo, 33},     {UdpRelay_ConnectionRejected, 257}, {UdpRelay_ResponseInfo, 2},
+        {UdpRelay_Ping, 8},             {UdpRelay_Pong, 8},                 {UdpRelay_MsgAck, 4},
+        {UdpRelay_StartGameRequest, 8}, {UdpRelay_StartGame, 8},            {UdpRelay_EndGame, 256},
+        {UdpRelay_FrameChecksum, 8},    {UdpRelay_ChatMsg, 140},            {UdpRelay_PlayerPrefs, 12 + 5},
+        {200, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.type));
+        UdpRelayMsg msg(c.type);
+        msg.message_id = 0x01020301;
+        msg.response_info.room_size = 2;
+        msg.prefs.length = 5;
+        uint8_t buffer[kUdpRelayBufferBytes];
+        const int length = UdpRelayMsg_Write(msg, buffer, int(sizeof buffer));
+        ASSERT_EQ(length, kUdpRelayHeaderBytes + c.bodyBytes);
+        UdpRelayMsg read;
+        EXPECT_TRUE(UdpRelayMsg_Read(buffer, length, &read));
+        EXPECT_EQ(read.message_id, msg.message_id);
+        for (int cut = 0; cut < length; ++cut) {
+            UdpRelayMsg shorter;
+            ASSERT_FALSE(UdpRelayMsg_Read(buffer, cut, &shorter)) << cut << " bytes";
+        }
+    }
+}
+
+// A room answer cut after the header and one byte of its id was read as a room of one with this
+// client as player 0, and its game started alone: now the datagram is dropped unacknowledged,
+// the server sends the answer again, and the whole one is taken.
+TEST_F(RelayFixture, ACutRoomAnswerIsDroppedAndTheWholeOneTaken)
+{
+    struct Relayed : Udp::Callbacks {
+        explicit Relayed(UdpRelayProtocol& relay) : relay(relay) {}
+        void OnMsg(const SocketAddress&, const uint8_t*, int) override {}
+        void OnRelayMsg(const SocketAddress&, const UdpRelayMsg& message, int) override { relay.OnRecv(message); }
+        UdpRelayProtocol& relay;
+    };
+    Relayed relayed(relay);
+    Poll clientPoll;
+    Udp client;
+    client.Init(network.Open(kClientPort + 1), &clientPoll, &relayed);
+    relay.RequestRoom(2);
+    UdpRelayMsg answer(UdpRelay_ResponseInfo);
+    answer.message_id = 1;
+    answer.response_info.room_size = 2;
+    answer.response_info.you = 1;
+    uint8_t bytes[kUdpRelayBufferBytes];
+    const int length = UdpRelayMsg_Write(answer, bytes, int(sizeof bytes));
+    for (int cut : {13, kUdpRelayHeaderBytes, length - 1}) {
+        network.Inject(kClientPort + 1, kRelayPort, std::vector<uint8_t>(bytes, bytes + cut));
+        clientPoll.Pump();
+    }
+    EXPECT_EQ(client.ShortRelayDropped(), 3u);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(relay.GetState(), UdpRelayProtocol::kWaitingRoom);
+    network.Inject(kClientPort + 1, kRelayPort, std::vector<uint8_t>(bytes, bytes + length));
+    clientPoll.Pump();
+    const std::vector<UdpRelayEvent> events = Events();
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].type, UdpRelayEvent::kConnected);
+    EXPECT_EQ(events[0].room_size, 2u);
+    EXPECT_EQ(events[0].you, 1u);
 }

@@ -1,6 +1,6 @@
-// The rollback transport: relay messages told from peer messages by the whole magic, every
-// waiting datagram drained in order, oversized ones dropped, the traffic counted, and the real
-// socket on loopback (a port in use leaves it silent).
+// The rollback transport: relay messages told from peer messages by the whole magic (and dropped
+// when shorter than their fields), every waiting datagram drained in order, oversized ones
+// dropped, the traffic counted, and the real socket on loopback (a port in use leaves it silent).
 
 #include <gtest/gtest.h>
 
@@ -47,7 +47,7 @@ TEST(Udp, WholeMagicGoesToTheRelayPathAndAnythingElseToThePeers)
     Udp udp;
     udp.Init(network.Open(7000), &poll, &recorder);
     network.Inject(7000, 7001, Bytes("kztrela"));  // seven bytes of the magic
-    network.Inject(7000, 7001, Bytes("kztrelay")); // the magic alone, no type
+    network.Inject(7000, 7001, Bytes("kztrelay")); // the magic alone: a relay message cut short
     network.Inject(7000, 7001, Bytes("kztrelaz and more"));
     std::vector<uint8_t> relay(kUdpRelayBufferBytes);
     UdpRelayMsg chat(UdpRelay_ChatMsg);
@@ -55,7 +55,8 @@ TEST(Udp, WholeMagicGoesToTheRelayPathAndAnythingElseToThePeers)
     network.Inject(7000, 7001, relay);
     poll.Pump();
     EXPECT_EQ(recorder.peer, (std::vector<std::string>{"kztrela", "kztrelaz and more"}));
-    EXPECT_EQ(recorder.relayTypes, (std::vector<int>{0, UdpRelay_ChatMsg}));
+    EXPECT_EQ(recorder.relayTypes, (std::vector<int>{UdpRelay_ChatMsg}));
+    EXPECT_EQ(udp.ShortRelayDropped(), 1u);
     EXPECT_EQ(udp.PacketsReceived(), 4u);
     EXPECT_EQ(udp.BytesReceived(), 7u + 8u + 17u + uint32_t(relay.size()));
 }
