@@ -1,5 +1,6 @@
 // One player's queue: the frame delay with its padding and dropped frames, predictions and the
-// first wrong one, the delay's bounds, and the vetting of inputs that come from a peer.
+// first wrong one (which later wrong ones leave first), the delay's bounds, and the vetting of
+// inputs that come from a peer.
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,49 @@ TEST(RollbackInputQueue, APredictionHoldsTheLastInputAndMarksTheFirstFrameThatDi
     EXPECT_EQ(queue.GetFirstIncorrectFrame(), GameInput::NullFrame);
     EXPECT_TRUE(queue.GetInput(0, 9, &out));
     EXPECT_EQ(out.bits[0], 0x40);
+}
+
+// One prediction over several frames, and the inputs that come for them: the first that differs
+// stays the first wrong frame whatever comes after it, wrong or right, until the prediction is
+// reset; an input equal to the prediction marks nothing.
+TEST(RollbackInputQueue, TheFirstWrongFrameOfAPredictionStaysTheFirst)
+{
+    const struct {
+        const char* name;
+        std::vector<uint8_t> inputs; // for frames 9 on; the prediction holds 8
+        int32_t firstIncorrect;
+    } cases[] = {
+        {"two wrong frames", {0x40, 0x41}, 9},
+        {"a wrong frame, then the prediction, then a wrong one", {0x40, 8, 0x41}, 9},
+        {"the prediction, then two wrong frames", {8, 0x40, 0x41}, 10},
+        {"the prediction, then a wrong frame, then the prediction", {8, 0x40, 8}, 10},
+        {"three frames as predicted", {8, 8, 8}, GameInput::NullFrame},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputQueue queue;
+        queue.Init(0, 1);
+        for (int32_t f = 0; f <= 8; ++f) Add(queue, Input(0, f, uint8_t(f)));
+        GameInput out;
+        for (int32_t f = 9; f < 9 + int32_t(c.inputs.size()); ++f) EXPECT_FALSE(queue.GetInput(0, f, &out));
+        for (size_t i = 0; i < c.inputs.size(); ++i) {
+            const int32_t frame = 9 + int32_t(i);
+            // What the queue would mark, asked before each input comes, agrees with what it marks.
+            const int32_t before = queue.GetFirstIncorrectFrame();
+            const int32_t foreseen = queue.FirstIncorrectFrameFor(Input(0, frame, c.inputs[i]));
+            Add(queue, Input(0, frame, c.inputs[i]));
+            EXPECT_EQ(queue.GetFirstIncorrectFrame(), before != GameInput::NullFrame ? before
+                                                      : foreseen >= 0                ? foreseen
+                                                                                     : GameInput::NullFrame)
+                << "frame " << frame;
+        }
+        EXPECT_EQ(queue.GetFirstIncorrectFrame(), c.firstIncorrect);
+        if (c.firstIncorrect == GameInput::NullFrame) continue;
+        queue.ResetPrediction(c.firstIncorrect);
+        EXPECT_EQ(queue.GetFirstIncorrectFrame(), GameInput::NullFrame);
+        EXPECT_TRUE(queue.GetInput(0, c.firstIncorrect, &out));
+        EXPECT_EQ(out.bits[0], c.inputs[size_t(c.firstIncorrect - 9)]);
+    }
 }
 
 TEST(RollbackInputQueue, APredictionThatProvesRightEndsWithoutAMark)
