@@ -25,6 +25,11 @@ bool BeginsHeader(const uint8_t* bytes, size_t size, uint32_t magic, uint32_t he
 
 } // namespace
 
+bool PacketFraming_HeaderSizeIsPossible(uint32_t headerSize)
+{
+    return headerSize >= kEnginePacketHeaderSize && headerSize <= kPacketCap;
+}
+
 uint32_t PacketFraming_ReadWord(const uint8_t* bytes)
 {
     return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
@@ -131,10 +136,18 @@ CutResult PacketFraming_Cut(std::vector<uint8_t>& reassembly, const uint8_t* chu
     while (cursor < end) {
         const uint64_t remaining = uint64_t(end - cursor);
         uint64_t packet = remaining;
+        // On an engine connection the magic begins a header. One whose header-size word no
+        // header can have (too small for its own three words, or past the longest packet) is
+        // neither a packet nor data to pass on.
+        if (engineProtocol && remaining >= 8 && PacketFraming_ReadWord(cursor) == kEnginePacketMagic &&
+            !PacketFraming_HeaderSizeIsPossible(PacketFraming_ReadWord(cursor + 4)))
+            return CutResult::BadHeader;
         if (remaining < kEnginePacketHeaderSize) {
+            // The engine magic whole waits for its header-size word too, which says what it is.
             if (engineProtocol &&
                 (BeginsHeader(cursor, size_t(remaining), kEnginePacketMagic, kEnginePacketHeaderSize) ||
-                 BeginsHeader(cursor, size_t(remaining), kDebuggerPacketMagic, kDebuggerPacketHeaderSize)))
+                 BeginsHeader(cursor, size_t(remaining), kDebuggerPacketMagic, kDebuggerPacketHeaderSize) ||
+                 (remaining >= 4 && remaining < 8 && PacketFraming_ReadWord(cursor) == kEnginePacketMagic)))
                 break;
         } else {
             const uint32_t magic = PacketFraming_ReadWord(cursor);

@@ -53,15 +53,23 @@ bool PacketFraming_IsConfirm(const uint8_t* bytes, size_t size);
 using PacketSink = bool (*)(void* context, const uint8_t* packet, size_t size);
 
 enum class CutResult {
-    Done,     // every packet delivered, or the start of one kept for the next chunk
-    Stopped,  // the sink answered false
-    Oversize, // a header announced more than the cap: nothing of it kept
+    Done,      // every packet delivered, or the start of one kept for the next chunk
+    Stopped,   // the sink answered false
+    Oversize,  // a header announced more than the cap: nothing of it kept
+    BadHeader, // an engine header whose header-size word no header can have: nothing of it kept
 };
 
+// Whether a header-size word after the engine magic could be a header's: at least the 12 bytes
+// of its own three words, at most the longest packet. Only 12 makes a framed packet; another
+// possible size leaves the bytes data.
+bool PacketFraming_HeaderSizeIsPossible(uint32_t headerSize);
+
 // Cuts a chunk into packets, the bytes kept from earlier chunks in front. On an engine-protocol
-// connection fewer than 12 bytes that begin an engine or debugger header wait for more; on a raw
-// one any bytes short of a header are a packet of their own. Bytes that carry no header are one
-// packet to the end of the chunk.
+// connection fewer than 12 bytes that begin an engine or debugger header (or the engine magic
+// before its header-size word is whole) wait for more, and the engine magic followed by an
+// impossible header-size word stops the cut with BadHeader (the caller closes the connection); on
+// a raw one any bytes short of a header are a packet of their own. Bytes that carry no header are
+// one packet to the end of the chunk.
 CutResult PacketFraming_Cut(std::vector<uint8_t>& reassembly, const uint8_t* chunk, size_t size, bool engineProtocol,
                             PacketSink sink, void* context);
 

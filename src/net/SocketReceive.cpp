@@ -25,9 +25,32 @@ struct Delivery {
     ptSocket* socket;
     ptServer* server;
     int32_t messageType;
-    bool oversize;
+    // A packet inside a message ended the connection.
+    bool refused;
     bool delivered = false;
 };
+
+// Whether a cut's result ends the connection, said on the debug console when it does. The socket
+// is read only then: after a stop the server may have freed it.
+bool CutEndsConnection(CutResult cut, const ptSocket* socket)
+{
+    if (cut == CutResult::Oversize) {
+        g_DebugConsole->Output("Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n",
+                               socket->m_index, static_cast<unsigned long long>(kPacketCap));
+        return true;
+    }
+    if (cut == CutResult::BadHeader) {
+        g_DebugConsole->Output("Socket(%d): a packet header of an impossible size was announced; closing the "
+                               "connection\n",
+                               socket->m_index);
+        return true;
+    }
+    return false;
+}
+
+// The close frame of a WebSocket server that ends a client's connection for a protocol error
+// (status 1002).
+const uint8_t kCloseProtocolError[] = {0x88, 0x02, 0x03, 0xEA};
 
 bool DeliverOne(void* context, const uint8_t* packet, size_t size)
 {
@@ -45,10 +68,8 @@ bool CutMessage(void* context, const uint8_t* data, size_t size, bool text)
     ptSocket* socket = delivery->socket;
     const CutResult cut = PacketFraming_Cut(socket->m_packetReassembly, data, size, socket->m_engineProtocol,
                                             DeliverOne, delivery);
-    if (cut == CutResult::Oversize) {
-        g_DebugConsole->Output("Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n",
-                               socket->m_index, static_cast<unsigned long long>(kPacketCap));
-        delivery->oversize = true;
+    if (CutEndsConnection(cut, socket)) {
+        delivery->refused = true;
         return false;
     }
     return cut == CutResult::Done;
@@ -84,10 +105,7 @@ uint8_t ptSocket::ReadClientMessages()
         const CutResult cut = size == 0 ? CutResult::Done
                                         : PacketFraming_Cut(m_packetReassembly, message, size, m_engineProtocol,
                                                             DeliverFirst, &delivery);
-        if (cut == CutResult::Oversize) {
-            g_DebugConsole->Output(
-                "Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n", m_index,
-                static_cast<unsigned long long>(kPacketCap));
+        if (CutEndsConnection(cut, this)) {
             Close();
             break;
         }
@@ -135,15 +153,17 @@ uint8_t ptSocket::ReadPackets(ptServer* server)
                                    index, static_cast<unsigned long long>(kPacketCap));
             return 0;
         }
-        // A packet too long inside a message: the client is still here, and leaves as a
+        if (result == WebSocketResult::Refused) {
+            Send(kCloseProtocolError, int32_t(sizeof kCloseProtocolError));
+            return 0;
+        }
+        // A packet refused inside a message: the client is still here, and leaves as a
         // disconnect. Any other stop means the server dropped it: it is gone.
-        return delivery.oversize ? 0 : 1;
+        return delivery.refused ? 0 : 1;
     }
     const CutResult cut = PacketFraming_Cut(m_packetReassembly, m_receive.data(), filled, m_engineProtocol, DeliverOne,
                                             &delivery);
-    if (cut == CutResult::Oversize) {
-        g_DebugConsole->Output("Socket(%d): a packet longer than %llu bytes was announced; closing the connection\n",
-                               m_index, static_cast<unsigned long long>(kPacketCap));
+    if (CutEndsConnection(cut, this)) {
         if (server != nullptr) return 0;
         Close();
     }

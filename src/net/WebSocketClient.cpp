@@ -25,6 +25,14 @@ constexpr int32_t kWaitSlice = 10;
 
 enum class Stage { Connecting, Securing, Upgrading, Open, Failed };
 
+// The decoder of what a server sends: its frames come unmasked.
+WebSocketDecoder ServerFramesDecoder()
+{
+    WebSocketDecoder decoder;
+    decoder.fromServer = true;
+    return decoder;
+}
+
 bool WouldBlock(int error)
 {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
@@ -149,7 +157,7 @@ private:
     std::vector<uint8_t> m_out;
     size_t m_outSent = 0;
     std::vector<uint8_t> m_in;
-    WebSocketDecoder m_decoder;
+    WebSocketDecoder m_decoder = ServerFramesDecoder();
     std::deque<Message> m_messages;
     Message m_current;
     bool m_closed = false;
@@ -417,12 +425,12 @@ void StreamClient::Decode()
                                "connection\n",
                                m_index, static_cast<unsigned long long>(kPacketCap));
         Lose();
-    } else if (result == WebSocketResult::BadOpcode) {
+    } else if (result == WebSocketResult::BadOpcode || result == WebSocketResult::Refused) {
         Lose();
     }
     if (m_closed) {
         m_in.clear();
-        m_decoder = WebSocketDecoder{};
+        m_decoder = ServerFramesDecoder();
     }
 }
 

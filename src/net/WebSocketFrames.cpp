@@ -16,6 +16,24 @@ bool KnownOpcode(uint8_t opcode)
     return opcode <= kWebSocketBinary || (opcode >= kWebSocketClose && opcode <= kWebSocketPong);
 }
 
+// The largest payload of a control frame.
+constexpr uint64_t kControlPayloadCap = 125;
+
+// Why a frame with this header may not be taken, or null.
+const char* RefusalOf(const WebSocketDecoder& decoder, uint8_t opcode, bool fin, bool masked, uint64_t length)
+{
+    if (!masked && !decoder.fromServer) return "an unmasked frame from a client";
+    if (opcode >= kWebSocketClose) {
+        if (length > kControlPayloadCap) return "a control frame longer than 125 bytes";
+        if (!fin) return "a fragmented control frame";
+    } else if (opcode == kWebSocketContinuation) {
+        if (!decoder.messageOpen) return "a continuation frame with no message to continue";
+    } else if (decoder.messageOpen) {
+        return "a new message inside a fragmented one";
+    }
+    return nullptr;
+}
+
 // Keeps the bytes from cursor on for the next read, in the combined block when there is one.
 void KeepRest(std::vector<uint8_t>& reassembly, std::vector<uint8_t>& combined, const uint8_t* begin,
               const uint8_t* cursor, const uint8_t* end)
@@ -120,9 +138,14 @@ WebSocketResult WebSocketFrames_Decode(WebSocketDecoder& decoder, uint8_t* chunk
             for (int i = 0; i < 8; ++i) length = length << 8 | cursor[2 + i];
         }
         const bool masked = (b1 & 0x80) != 0;
+        const bool fin = (b0 & 0x80) != 0;
+        if (length > kPacketCap) return WebSocketResult::Oversize;
+        if (const char* refusal = RefusalOf(decoder, opcode, fin, masked, length)) {
+            g_DebugConsole->Output("Socket(%d): %s; closing the connection\n", index, refusal);
+            return WebSocketResult::Refused;
+        }
         const uint64_t keyAt = header;
         if (masked) header += 4;
-        if (length > kPacketCap) return WebSocketResult::Oversize;
         if (remaining < header || remaining - header < length) break;
         uint8_t* payload = cursor + header;
         if (masked) {
@@ -149,7 +172,6 @@ WebSocketResult WebSocketFrames_Decode(WebSocketDecoder& decoder, uint8_t* chunk
         }
         if (opcode == kWebSocketText) decoder.messageIsText = true;
         if (opcode == kWebSocketBinary) decoder.messageIsText = false;
-        const bool fin = (b0 & 0x80) != 0;
         if (fin && opcode != kWebSocketContinuation) {
             decoder.message.clear();
             if (!sinks.message(sinks.context, payload, size_t(length), decoder.messageIsText))
@@ -158,6 +180,7 @@ WebSocketResult WebSocketFrames_Decode(WebSocketDecoder& decoder, uint8_t* chunk
             if (opcode != kWebSocketContinuation) decoder.message.clear();
             if (uint64_t(decoder.message.size()) + length > kPacketCap) return WebSocketResult::Oversize;
             decoder.message.insert(decoder.message.end(), payload, next);
+            decoder.messageOpen = !fin;
             if (fin) {
                 if (!sinks.message(sinks.context, decoder.message.data(), decoder.message.size(),
                                    decoder.messageIsText))

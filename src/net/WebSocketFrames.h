@@ -4,7 +4,11 @@
 // into one message, pings answered, pongs passed over), and the opening handshake's answer.
 //
 // A frame or message longer than kPacketCap is never reassembled: the decoder stops with
-// Oversize and the caller closes the connection. Every length sum is formed in 64 bits.
+// Oversize and the caller closes the connection. Every length sum is formed in 64 bits. So too a
+// frame the protocol forbids stops it with Refused, as soon as its header is read: an unmasked
+// frame from a client, a continuation with no message to continue, a new message inside a
+// fragmented one, and a control frame above 125 bytes or fragmented (whose pong could not be a
+// control frame either).
 
 #include <cstddef>
 #include <cstdint>
@@ -30,6 +34,10 @@ struct WebSocketDecoder {
     std::vector<uint8_t> frameReassembly;
     std::vector<uint8_t> message;
     bool messageIsText = false;
+    // A first fragment came and its last has not.
+    bool messageOpen = false;
+    // The frames come from a server, unmasked; a server's decoder (the default) reads a client's.
+    bool fromServer = false;
 };
 
 // Where decoded messages and the answers to pings go. A false answer means the receiver is
@@ -46,6 +54,7 @@ enum class WebSocketResult {
     Closed,    // a close frame: the rest of the read is dropped
     BadOpcode, // an opcode of no kind: the rest of the read is dropped
     Oversize,  // a frame or message past the cap
+    Refused,   // a frame the protocol forbids: the caller closes the connection
 };
 
 // Decodes the frames of one read (unmasked in place). index names the connection in the lines

@@ -1,5 +1,6 @@
 // Cutting received bytes into the runner's packets: raw and engine-protocol connections, packets
-// over several reads, headers cut short, the debugger's header, and lengths past the caps.
+// over several reads, headers cut short, the debugger's header, lengths past the caps, and
+// header sizes no header can have.
 
 #include "net/PacketFraming.h"
 
@@ -149,6 +150,46 @@ TEST(PacketFraming, StatedLengthsPastTheCapsAreNeverKept)
         EXPECT_EQ(cutter.Cut(c.read, true), c.result);
         EXPECT_TRUE(cutter.packets.empty());
         EXPECT_EQ(cutter.reassembly.size(), c.result == CutResult::Oversize ? 0u : c.read.size());
+    }
+}
+
+// The engine magic with a header-size word no header can have, on an engine connection: the cut
+// stops there and nothing of it is delivered or kept (the connection is closed). On a raw one the
+// same bytes are data.
+TEST(PacketFraming, AnImpossibleHeaderSizeEndsTheCut)
+{
+    std::vector<uint8_t> seventeen = Words({kEnginePacketMagic, 0xFFFFFFFFu, 5});
+    seventeen.insert(seventeen.end(), {'h', 'e', 'l', 'l', 'o'});
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> reads;
+        std::vector<std::string> packets;
+    };
+    const Case cases[] = {
+        {"header size 2^32 - 1 in a 17-byte packet", {seventeen}, {}},
+        {"header size 0", {Words({kEnginePacketMagic, 0, 5})}, {}},
+        {"header size 11", {Words({kEnginePacketMagic, 11, 5})}, {}},
+        {"header size one past 64 MiB", {Words({kEnginePacketMagic, uint32_t(kPacketCap) + 1, 5})}, {}},
+        {"eight bytes of it", {Slice(seventeen, 0, 8)}, {}},
+        {"over two reads", {Slice(seventeen, 0, 5), Slice(seventeen, 5, 17)}, {}},
+        {"after a whole packet", {Join(Framed("a"), seventeen)}, {"framed:a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Cutter cutter;
+        CutResult result = CutResult::Done;
+        for (const auto& read : c.reads) result = cutter.Cut(read, true);
+        EXPECT_EQ(result, CutResult::BadHeader);
+        EXPECT_EQ(cutter.packets, c.packets);
+        EXPECT_TRUE(cutter.reassembly.empty());
+        Cutter raw;
+        for (const auto& read : c.reads) EXPECT_EQ(raw.Cut(read, false), CutResult::Done);
+    }
+    for (uint32_t size : {12u, 16u, uint32_t(kPacketCap)}) {
+        SCOPED_TRACE(size);
+        EXPECT_TRUE(PacketFraming_HeaderSizeIsPossible(size));
+        Cutter cutter;
+        EXPECT_EQ(cutter.Cut(Words({kEnginePacketMagic, size, 0, 0}), true), CutResult::Done);
     }
 }
 

@@ -1,7 +1,8 @@
 // WebSocket servers: the opening handshake, fragmented and masked messages with their message
-// types, pings, a client gone before its upgrade, refused requests, and the engine handshake and
-// packets inside frames on a non-raw server. And the deadline of every stream server's kind for
-// a client that does not do its part of the handshake.
+// types, pings, a client gone before its upgrade, refused requests, frames the protocol forbids,
+// and the engine handshake and packets inside frames on a non-raw server. A framed server's
+// client that sends an impossible header. And the deadline of every stream server's kind for a
+// client that does not do its part of the handshake.
 
 #include "net/Server.h"
 
@@ -31,6 +32,28 @@ std::string ClientFrame(uint8_t b0, const std::string& payload)
     std::string frame(reinterpret_cast<const char*>(header), length);
     for (size_t i = 0; i < payload.size(); ++i) frame += char(payload[i] ^ key[i % 4]);
     return frame;
+}
+
+std::string UnmaskedFrame(uint8_t b0, const std::string& payload)
+{
+    uint8_t header[kWebSocketMaxHeaderSize];
+    const size_t length = WebSocket_EncodeFrameHeader(header, 0, payload.size(), nullptr);
+    header[0] = b0;
+    return std::string(reinterpret_cast<const char*>(header), length) + payload;
+}
+
+// Polls until the client's disconnect event has come (or about two seconds have gone); every
+// event meanwhile.
+std::vector<NetEvent> PollUntilDisconnect()
+{
+    std::vector<NetEvent> events;
+    for (int i = 0; i < 400; ++i) {
+        PollNetwork();
+        for (NetEvent& event : TakeNetEvents()) events.push_back(std::move(event));
+        if (!events.empty() && events.back()["type"] == "2") break;
+        NetTest_Wait(5);
+    }
+    return events;
 }
 
 std::string ServerFrame(const std::string& payload)
@@ -96,6 +119,44 @@ TEST_F(WebSocketServer, ABadRequestIsDroppedWithItsReason)
     EXPECT_TRUE(TakeNetEvents().empty());
 }
 
+// A client's frame that RFC 6455 forbids (unmasked, a continuation of nothing, a new message inside
+// a fragmented one, a control frame above 125 bytes or fragmented) ends its connection: it gets a
+// close frame with status 1002, then the end of the stream, and the game a disconnect and no
+// data (and no pong). Without it the server took each, answering the 200-byte ping in kind.
+TEST_F(WebSocketServer, AFrameTheProtocolForbidsClosesTheConnection)
+{
+    const struct {
+        const char* name;
+        std::string frames;
+        const char* reason;
+    } cases[] = {
+        {"an unmasked text frame", UnmaskedFrame(0x81, "Hello"), "an unmasked frame from a client"},
+        {"a continuation of nothing", ClientFrame(0x80, "lo"), "a continuation frame with no message to continue"},
+        {"a text frame inside a fragmented message", ClientFrame(0x01, "Hel") + ClientFrame(0x81, "lo"),
+         "a new message inside a fragmented one"},
+        {"a ping of 200 bytes", ClientFrame(0x89, std::string(200, 'p')), "a control frame longer than 125 bytes"},
+        {"a ping without its end", ClientFrame(0x09, "hi"), "a fragmented control frame"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_debug.Clear();
+        const double server = Server(6, 4, true);
+        RawPeer peer = RawPeer::Connect(Port(server));
+        peer.Send(std::string(kSampleRequest));
+        EXPECT_EQ(ReadPolling(peer, sizeof kSampleAnswer - 1), kSampleAnswer);
+        ASSERT_EQ(PollForEvents(1).size(), 1u);
+        peer.Send(c.frames);
+        const std::vector<NetEvent> events = PollUntilDisconnect();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0]["type"], "2");
+        EXPECT_EQ(peer.Read(4), std::string("\x88\x02\x03\xea", 4));
+        EXPECT_TRUE(peer.ClosedByPeer());
+        EXPECT_NE(m_debug.GetText().find(std::string(c.reason) + "; closing the connection\n"), std::string::npos)
+            << m_debug.GetText();
+        Call("network_destroy", {TV::Real(server)});
+    }
+}
+
 TEST_F(WebSocketServer, TheEngineHandshakeAndPacketsRideInFrames)
 {
     const double server = Server(6, 4, false);
@@ -122,6 +183,39 @@ TEST_F(WebSocketServer, TheEngineHandshakeAndPacketsRideInFrames)
     ASSERT_EQ(frame.size(), 216u);
     EXPECT_EQ(frame.substr(0, 4), std::string("\x82\x7e\x00\xd4", 4));
     EXPECT_EQ(frame.substr(4), Framed(std::string(200, 'p')));
+}
+
+// A framed server's logged-in client that sends the engine magic with a header-size word no
+// header can have (2^32 - 1, in a packet of 17 bytes) is closed: the game gets its disconnect and
+// no data, so it echoes nothing. A good packet before it in the same read is still delivered.
+TEST_F(WebSocketServer, AFramedServerClosesAClientWhoseHeaderSizeIsImpossible)
+{
+    std::string bad(12, '\0');
+    PacketFraming_WriteWord(reinterpret_cast<uint8_t*>(bad.data()), kEnginePacketMagic);
+    PacketFraming_WriteWord(reinterpret_cast<uint8_t*>(bad.data()) + 4, 0xFFFFFFFFu);
+    PacketFraming_WriteWord(reinterpret_cast<uint8_t*>(bad.data()) + 8, 5);
+    bad += "hello";
+    ASSERT_EQ(bad.size(), 17u);
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before ? "after a good packet" : "alone");
+        m_debug.Clear();
+        const double server = Server(eSocketType_tcp, 4, false);
+        RawPeer peer = LoggedIn(Port(server));
+        ASSERT_EQ(PollForEvents(1).size(), 1u);
+        peer.Send((before ? Framed("good") : std::string()) + bad);
+        const std::vector<NetEvent> events = PollUntilDisconnect();
+        ASSERT_EQ(events.size(), before ? 2u : 1u);
+        if (before) {
+            EXPECT_EQ(events[0].payload, "good");
+        }
+        EXPECT_EQ(events.back()["type"], "2");
+        EXPECT_TRUE(peer.ClosedByPeer());
+        EXPECT_NE(
+            m_debug.GetText().find("a packet header of an impossible size was announced; closing the connection\n"),
+            std::string::npos)
+            << m_debug.GetText();
+        Call("network_destroy", {TV::Real(server)});
+    }
 }
 
 // Every read of the fake clock moves it on a little: the deadline is looked at this far either

@@ -1,5 +1,6 @@
 // The server's side of WebSocket: the opening handshake's answer and its refusals, frame headers,
-// and the decoder (masks, fragments, frames over several reads, pings, close, bad opcodes, caps).
+// and the decoder (masks, fragments, frames over several reads, pings, close, bad opcodes, caps,
+// frames the protocol forbids, and a client's decoder of a server's frames).
 
 #include "net/WebSocketFrames.h"
 
@@ -65,7 +66,7 @@ TEST(WebSocketFrames, DecodesClientFrames)
     };
     const Case cases[] = {
         {"a masked text message", {hello}, {"text:Hello"}, WebSocketResult::Done},
-        {"an unmasked binary message", {Frame(0x82, "ab", false)}, {"binary:ab"}, WebSocketResult::Done},
+        {"an unmasked binary message", {Frame(0x82, "ab", false)}, {}, WebSocketResult::Refused},
         {"a first fragment of three letters and a last of two",
          {Join(Frame(0x01, "Hel"), Frame(0x80, "lo"))},
          {"text:Hello"},
@@ -149,7 +150,125 @@ TEST(WebSocketFrames, LengthsPastTheCapAreNeverReassembled)
     // Fragments that add up past the cap.
     Decoded decoded;
     decoded.decoder.message.resize(kPacketCap - 1);
+    decoded.decoder.messageOpen = true;
     EXPECT_EQ(decoded.Decode(Frame(0x00, "ab")), WebSocketResult::Oversize);
+}
+
+// A frame RFC 6455 forbids stops the decoder with Refused as soon as its header is read (the
+// caller closes the connection): what came before it is delivered, nothing of it or after it,
+// and a ping refused is not answered. A control frame of 125 bytes is still answered.
+TEST(WebSocketFrames, FramesTheProtocolForbidsAreRefused)
+{
+    const std::vector<uint8_t> hello = Frame(0x81, "Hello");
+    const std::vector<uint8_t> bigPing = Frame(0x89, std::string(200, 'p'));
+    struct Case {
+        const char* name;
+        std::vector<std::vector<uint8_t>> reads;
+        std::vector<std::string> messages;
+        WebSocketResult last;
+        size_t pongs;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"an unmasked text frame after a masked one",
+         {Join(hello, Frame(0x81, "Hello", false))},
+         {"text:Hello"},
+         WebSocketResult::Refused,
+         0,
+         "Socket(3): an unmasked frame from a client; closing the connection\n"},
+        {"an unmasked ping", {Frame(0x89, "p", false)}, {}, WebSocketResult::Refused, 0, "an unmasked frame"},
+        {"a continuation of nothing",
+         {Join(Frame(0x80, "lo"), hello)},
+         {},
+         WebSocketResult::Refused,
+         0,
+         "a continuation frame with no message to continue"},
+        {"a continuation of nothing, not the last",
+         {Frame(0x00, "lo")},
+         {},
+         WebSocketResult::Refused,
+         0,
+         "a continuation frame with no message to continue"},
+        {"a continuation after the message ended",
+         {Join(Join(Frame(0x01, "Hel"), Frame(0x80, "lo")), Frame(0x80, "!"))},
+         {"text:Hello"},
+         WebSocketResult::Refused,
+         0,
+         "a continuation frame with no message to continue"},
+        {"a new message inside a fragmented one",
+         {Join(Frame(0x01, "Hel"), hello)},
+         {},
+         WebSocketResult::Refused,
+         0,
+         "a new message inside a fragmented one"},
+        {"a ping of 200 bytes",
+         {Join(bigPing, hello)},
+         {},
+         WebSocketResult::Refused,
+         0,
+         "Socket(3): a control frame longer than 125 bytes; closing the connection\n"},
+        {"a ping of 200 bytes, its header alone",
+         {std::vector<uint8_t>(bigPing.begin(), bigPing.begin() + 4)},
+         {},
+         WebSocketResult::Refused,
+         0,
+         "a control frame longer than 125 bytes"},
+        {"a close of 126 bytes",
+         {Frame(0x88, std::string(126, 'c'))},
+         {},
+         WebSocketResult::Refused,
+         0,
+         "a control frame longer than 125 bytes"},
+        {"a ping without its end", {Frame(0x09, "hi")}, {}, WebSocketResult::Refused, 0, "a fragmented control frame"},
+        {"a ping of 125 bytes",
+         {Join(Frame(0x89, std::string(125, 'p')), hello)},
+         {"text:Hello"},
+         WebSocketResult::Done,
+         1,
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TErrStreamConsole debug;
+        ConsoleRedirect redirect(g_DebugConsole, &debug);
+        Decoded decoded;
+        WebSocketResult result = WebSocketResult::Done;
+        for (const auto& read : c.reads) result = decoded.Decode(read);
+        EXPECT_EQ(decoded.messages, c.messages);
+        EXPECT_EQ(result, c.last);
+        EXPECT_EQ(decoded.sent.size(), c.pongs);
+        EXPECT_NE(debug.GetText().find(c.line), std::string::npos) << debug.GetText();
+    }
+}
+
+// A client's decoder reads a server's frames, which come unmasked; the other rules hold as they
+// do for a server.
+TEST(WebSocketFrames, AServersFramesComeUnmasked)
+{
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> read;
+        std::vector<std::string> messages;
+        WebSocketResult result;
+    };
+    const Case cases[] = {
+        {"an unmasked text message", Frame(0x81, "Hello", false), {"text:Hello"}, WebSocketResult::Done},
+        {"unmasked fragments",
+         Join(Frame(0x02, "ab", false), Frame(0x80, "c", false)),
+         {"binary:abc"},
+         WebSocketResult::Done},
+        {"a continuation of nothing", Frame(0x80, "c", false), {}, WebSocketResult::Refused},
+        {"a ping of 200 bytes", Frame(0x89, std::string(200, 'p'), false), {}, WebSocketResult::Refused},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TErrStreamConsole debug;
+        ConsoleRedirect redirect(g_DebugConsole, &debug);
+        Decoded decoded;
+        decoded.decoder.fromServer = true;
+        EXPECT_EQ(decoded.Decode(c.read), c.result);
+        EXPECT_EQ(decoded.messages, c.messages);
+    }
 }
 
 TEST(WebSocketFrames, FrameHeaders)
