@@ -29,7 +29,9 @@ constexpr float kViscousStrength = 0.75f;
 constexpr float kPowderFriction = 0.5f;
 constexpr float kPowderTouch = 1.1f;
 // Surface tension: the pull of a pair at full weight and fully on a surface, in diameters per
-// second squared.
+// second squared. It moves the pair inside the passes, ahead of each pass's pushes, so a drop it
+// holds comes to rest; added as speed after the velocities, it kept a load on the surface that
+// the next step's pushes turned back into speed, and a free drop spun up.
 constexpr float kTensileStrength = 60.0f;
 // Repulsion of overlapping particles of different groups at full overlap, in diameters per
 // second squared: a diameter a step of speed apart in a step of 1/60 s.
@@ -40,7 +42,7 @@ constexpr int32_t kColourMixingShare = 128;
 // How far, in radii, a stopped particle stays on its side of a barrier.
 constexpr float kBarrierGap = 0.25f;
 
-constexpr uint32_t kNeighbourEffects = kViscous | kPowder | kTensile | kRepulsive | kColourMixing;
+constexpr uint32_t kNeighbourEffects = kViscous | kPowder | kRepulsive | kColourMixing;
 
 // A share kept to 0..1 (0 for one that is not a number).
 float Unit(float share)
@@ -190,6 +192,21 @@ void PhysicsParticleFlagSolver_AfterContacts(PhysicsParticles& p, Scratch& work)
         PhysicsParticleBonds_Make(p, work.near, {PhysicsParticleBondRule::kReactive, 0});
         for (uint32_t& flags : p.m_flags) flags &= ~kReactive;
     }
+    if ((work.flags & kTensile) != 0) {
+        // How much each particle lies on a surface: its neighbours' directions weighted by
+        // nearness, summed (about nothing inside a body of particles).
+        const float reach = PhysicsParticles::kReach * 2.0f * p.m_radius;
+        work.surface.assign(size_t(p.Count()), b2Vec2(0.0f, 0.0f));
+        for (const Contact& c : work.contacts) {
+            if (((p.m_flags[size_t(c.a)] | p.m_flags[size_t(c.b)]) & kTensile) == 0) continue;
+            const b2Vec2 d = p.m_position[size_t(c.b)] - p.m_position[size_t(c.a)];
+            const float length = d.Length();
+            if (!(length > 0.0f) || !(length < reach)) continue;
+            const b2Vec2 toward = ((1.0f - length / reach) / length) * d;
+            work.surface[size_t(c.a)] += toward;
+            work.surface[size_t(c.b)] -= toward;
+        }
+    }
     work.pressured.clear();
     if ((work.flags & kStaticPressure) != 0)
         for (const Contact& c : work.contacts)
@@ -200,6 +217,30 @@ void PhysicsParticleFlagSolver_SolveBonds(PhysicsParticles& p)
 {
     SolveSprings(p);
     SolveTriads(p);
+}
+
+void PhysicsParticleFlagSolver_SolveTension(PhysicsParticles& p, float diameter, float dt, float share, Scratch& work)
+{
+    const float reach = PhysicsParticles::kReach * diameter;
+    const float strength = share * dt * dt * kTensileStrength * diameter;
+    for (const Contact& c : work.contacts) {
+        const uint32_t fa = p.m_flags[size_t(c.a)], fb = p.m_flags[size_t(c.b)];
+        if (((fa | fb) & kTensile) == 0) continue;
+        const bool movesA = Moves(fa), movesB = Moves(fb);
+        if (!movesA && !movesB) continue;
+        b2Vec2& pa = p.m_position[size_t(c.a)];
+        b2Vec2& pb = p.m_position[size_t(c.b)];
+        const b2Vec2 d = pb - pa;
+        const float length = d.Length();
+        if (!(length > 0.0f) || !(length < reach)) continue;
+        const float pull = strength * (1.0f - length / reach) *
+                           (work.surface[size_t(c.a)].Length() + work.surface[size_t(c.b)].Length());
+        const b2Vec2 move = (pull / length) * d;
+        if (!move.IsValid()) continue;
+        const float shareA = ShareA(movesA, movesB);
+        pa += shareA * move;
+        pb -= (1.0f - shareA) * move;
+    }
 }
 
 void PhysicsParticleFlagSolver_SolvePressure(PhysicsParticles& p, float diameter, Scratch& work)
@@ -307,20 +348,6 @@ void PhysicsParticleFlagSolver_ApplyEffects(PhysicsParticles& p, float diameter,
 {
     if ((work.flags & kNeighbourEffects) != 0) {
         const float reach = PhysicsParticles::kReach * diameter;
-        if ((work.flags & kTensile) != 0) {
-            // How much each particle lies on a surface: its neighbours' directions weighted by
-            // nearness, summed (about nothing inside a body of particles).
-            work.surface.assign(size_t(p.Count()), b2Vec2(0.0f, 0.0f));
-            for (const Contact& c : work.contacts) {
-                if (((p.m_flags[size_t(c.a)] | p.m_flags[size_t(c.b)]) & kTensile) == 0) continue;
-                const b2Vec2 d = p.m_position[size_t(c.b)] - p.m_position[size_t(c.a)];
-                const float length = d.Length();
-                if (!(length > 0.0f) || !(length < reach)) continue;
-                const b2Vec2 toward = ((1.0f - length / reach) / length) * d;
-                work.surface[size_t(c.a)] += toward;
-                work.surface[size_t(c.b)] -= toward;
-            }
-        }
         for (const Contact& c : work.contacts) {
             const uint32_t fa = p.m_flags[size_t(c.a)], fb = p.m_flags[size_t(c.b)];
             const uint32_t flags = fa | fb;
@@ -341,11 +368,6 @@ void PhysicsParticleFlagSolver_ApplyEffects(PhysicsParticles& p, float diameter,
             if ((flags & kPowder) != 0 && length < kPowderTouch * diameter) {
                 const b2Vec2 relative = vb - va;
                 change += kPowderFriction * (relative - b2Dot(relative, u) * u);
-            }
-            if ((flags & kTensile) != 0) {
-                const float pull = dt * kTensileStrength * diameter * weight *
-                                   (work.surface[size_t(c.a)].Length() + work.surface[size_t(c.b)].Length());
-                change += pull * u;
             }
             // Repulsion drives apart what overlapped before the pushes undid it.
             if ((flags & kRepulsive) != 0 && c.found < diameter && p.m_group[size_t(c.a)] != p.m_group[size_t(c.b)])

@@ -20,6 +20,8 @@ using Scratch = PhysicsParticleScratch;
 // column of water at rest without it springing back.
 constexpr float kStiffness = 1.0f;
 constexpr int kPasses = 3;
+// How many pushes a particle may take in a pass before its pairs' pushes are shared out.
+constexpr float kCrowd = 2.0f;
 // The share of a full overlap's relative speed that viscosity takes in a step, at damping 1.
 constexpr float kViscosity = 0.2f;
 // The share of a pair's closing speed it may leave with.
@@ -62,45 +64,53 @@ void FindContacts(const PhysicsParticles& p, float diameter, Scratch& work)
 
 } // namespace
 
-// Pushes neighbours apart along their line; a wall particle gives the whole move to the other,
-// and a solid group pushes another group out twice as hard. Each particle's moves are summed and
-// divided by how many neighbours gave one, so a crowded particle is not pushed past its place
-// (which would turn the overlap into speed).
+// Pushes neighbours apart along their line; a wall particle gives the whole move to the other.
+// Both sides of a pair move alike, so a push is equal and opposite: shares by each particle's
+// own count would move the less crowded side more, and under a load that never ends (a
+// surface's pull, bonds holding a shape) such unequal pushes do work every step, until a free
+// body of particles flies apart. A pair's push is shared out by the larger of its two particles'
+// counts of pushes once that passes kCrowd, so a crowded particle takes at most kCrowd times its
+// even share and is not pushed far past its place (which would turn the overlap into speed). A
+// solid group pushes another group out twice as hard, shared by the smaller count, so an
+// intruder among the group's crowded particles is still thrown out at once.
 void PhysicsParticleSolver_SolvePairs(PhysicsParticles& p, float diameter, const std::vector<Contact>& contacts,
                                       Scratch& work)
 {
     const size_t n = p.m_position.size();
-    work.delta.assign(n, b2Vec2(0.0f, 0.0f));
+    // The overlapping pairs' pushes and each particle's count of them first, then the shares.
     work.moves.assign(n, 0);
+    work.pushes.resize(contacts.size());
+    size_t pushes = 0;
     for (const Contact& c : contacts) {
-        const b2Vec2 pa = p.m_position[size_t(c.a)];
-        const b2Vec2 pb = p.m_position[size_t(c.b)];
-        b2Vec2 normal = pb - pa;
+        b2Vec2 normal = p.m_position[size_t(c.b)] - p.m_position[size_t(c.a)];
         const float d = normal.Length();
         if (d >= diameter) continue;
         if (d > 0.0f)
             normal *= 1.0f / d;
         else
             normal.Set(c.a < c.b ? 1.0f : -1.0f, 0.0f);
-        float k = kStiffness;
         const PhysicsParticleGroup* ga = p.m_group[size_t(c.a)];
         const PhysicsParticleGroup* gb = p.m_group[size_t(c.b)];
-        if (ga != gb &&
-            (((ga != nullptr ? ga->groupFlags : 0u) | (gb != nullptr ? gb->groupFlags : 0u)) & kGroupSolid) != 0)
-            k *= 2.0f;
-        const float move = (diameter - d) * k;
+        const uint32_t groupFlags = (ga != nullptr ? ga->groupFlags : 0u) | (gb != nullptr ? gb->groupFlags : 0u);
+        const bool solid = ga != gb && (groupFlags & kGroupSolid) != 0;
         const float shareA = ShareA(Moves(p.m_flags[size_t(c.a)]), Moves(p.m_flags[size_t(c.b)]));
-        if (shareA > 0.0f) {
-            work.delta[size_t(c.a)] -= (move * shareA) * normal;
-            ++work.moves[size_t(c.a)];
-        }
-        if (shareA < 1.0f) {
-            work.delta[size_t(c.b)] += (move * (1.0f - shareA)) * normal;
-            ++work.moves[size_t(c.b)];
-        }
+        if (shareA > 0.0f) ++work.moves[size_t(c.a)];
+        if (shareA < 1.0f) ++work.moves[size_t(c.b)];
+        const float move = (diameter - d) * (solid ? 2.0f * kStiffness : kStiffness);
+        work.pushes[pushes++] = {c.a, c.b, normal, move, shareA, solid};
+    }
+    work.delta.assign(n, b2Vec2(0.0f, 0.0f));
+    for (size_t k = 0; k < pushes; ++k) {
+        const PhysicsParticlePush& push = work.pushes[k];
+        const int32_t na = work.moves[size_t(push.a)], nb = work.moves[size_t(push.b)];
+        // A wall particle takes no push and counts none.
+        const int32_t crowd = push.solid && na > 0 && nb > 0 ? std::min(na, nb) : std::max(na, nb);
+        const float move = push.move * std::min(1.0f, kCrowd / float(crowd));
+        work.delta[size_t(push.a)] -= (move * push.shareA) * push.normal;
+        work.delta[size_t(push.b)] += (move * (1.0f - push.shareA)) * push.normal;
     }
     for (size_t i = 0; i < n; ++i)
-        if (work.moves[i] > 0) p.m_position[i] += (1.0f / float(work.moves[i])) * work.delta[i];
+        if (work.moves[i] > 0) p.m_position[i] += work.delta[i];
 }
 
 namespace {
@@ -364,7 +374,9 @@ void PhysicsParticleSolver_Step(PhysicsParticles& p, b2World& world, float dt)
     FindContacts(p, diameter, work);
     PhysicsParticleFlagSolver_AfterContacts(p, work);
     const bool bonds = !p.m_pairs.empty() || !p.m_triads.empty();
+    const bool tension = (all & kTensile) != 0;
     for (int pass = 0; pass < kPasses; ++pass) {
+        if (tension) PhysicsParticleFlagSolver_SolveTension(p, diameter, dt, 1.0f / float(kPasses), work);
         PhysicsParticleSolver_SolvePairs(p, diameter, work.contacts, work);
         if (bonds) PhysicsParticleFlagSolver_SolveBonds(p);
     }

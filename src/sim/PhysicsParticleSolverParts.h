@@ -20,6 +20,17 @@ struct PhysicsParticleContact {
     float found; // their distance when found (after the step's move, before the pushes)
 };
 
+// An overlapping pair's push in a pass: along normal (from a to b), the whole move before it is
+// shared out, a's share of it, and whether a solid group pushes another group's particle.
+struct PhysicsParticlePush {
+    int32_t a;
+    int32_t b;
+    b2Vec2 normal;
+    float move;
+    float shareA;
+    bool solid;
+};
+
 // A particle within reach of a fixture's surface after the step's collisions.
 struct PhysicsParticleBodyContact {
     int32_t particle;
@@ -37,9 +48,10 @@ struct PhysicsParticleScratch {
     std::vector<PhysicsParticleBodyContact> bodyContacts;
     std::vector<b2Vec2> start;
     std::vector<b2Fixture*> fixtures;
+    std::vector<PhysicsParticlePush> pushes; // room for every contact; the first ones of a pass used
     std::vector<b2Vec2> delta;
     std::vector<int32_t> moves;
-    std::vector<b2Vec2> surface;
+    std::vector<b2Vec2> surface; // how much each particle lies on a surface (tensile steps)
     // Barriers: the barrier pairs (indices into the pairs) with their boxes, a grid of cells
     // listing them (each cell's first entry, the entries), and the particle each was last met by.
     std::vector<int32_t> barriers;
@@ -75,15 +87,20 @@ void PhysicsParticleSolver_SolvePairs(PhysicsParticles& p, float diameter,
 
 // The flags' work, each step part named for when the step runs it (PhysicsParticleFlagSolver.cpp).
 // After the contacts are found: reactive particles bond with their neighbours and lose the flag;
-// the static-pressure contacts are gathered.
+// how much each particle lies on a surface, for the tensile pull; the static-pressure contacts
+// are gathered.
 void PhysicsParticleFlagSolver_AfterContacts(PhysicsParticles& p, PhysicsParticleScratch& work);
+// In each pass before the pushes: tensile neighbours pulled together, by that share of the
+// step's pull.
+void PhysicsParticleFlagSolver_SolveTension(PhysicsParticles& p, float diameter, float dt, float share,
+                                            PhysicsParticleScratch& work);
 // In each pass after the pushes: springs toward their distance, triads toward their shape.
 void PhysicsParticleFlagSolver_SolveBonds(PhysicsParticles& p);
 // After the passes: more passes over the static-pressure contacts.
 void PhysicsParticleFlagSolver_SolvePressure(PhysicsParticles& p, float diameter, PhysicsParticleScratch& work);
 // After the collisions: nothing crosses a barrier pair's line.
 void PhysicsParticleFlagSolver_SolveBarriers(PhysicsParticles& p, float diameter, PhysicsParticleScratch& work);
-// After the velocities: viscous, powder, tensile, repulsive and colour-mixing neighbours, then
+// After the velocities: viscous, powder, repulsive and colour-mixing neighbours, then
 // viscous and powder particles against fixtures.
 void PhysicsParticleFlagSolver_ApplyEffects(PhysicsParticles& p, float diameter, float dt,
                                             PhysicsParticleScratch& work);

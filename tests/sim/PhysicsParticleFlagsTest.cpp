@@ -1,7 +1,9 @@
 // What each physics particle flag and group flag does, one row per flag on a small world against
 // the same world without it (what moves, what holds, what mixes, what is reported); the bonds
-// following their particles through removals and joins; and a world with every flag stepped for
-// 600 frames staying finite and bounded.
+// following their particles through removals and joins; a world with every flag stepped for 600
+// frames staying finite and bounded; the neighbour flags' bodies alone in a world without gravity
+// or walls for 30 seconds (held together, gaining no energy, a tensile square rounding); and an
+// elastic block turned at rest keeping its shape and its new angle.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -506,6 +508,178 @@ TEST(PhysicsParticleFlags, EveryFlagFor600Frames)
     EXPECT_LE(mostTriads, size_t(most) * 8);
     EXPECT_LE(mostTouching, size_t(most) * 8);
     EXPECT_EQ(s.p.Group(4), nullptr);
+}
+
+// The bodies' motion against their centre of mass: what a body does by itself.
+double InnerEnergy(const PhysicsParticles& p)
+{
+    b2Vec2 mean(0.0f, 0.0f);
+    for (const b2Vec2& v : p.m_velocity) mean += v;
+    mean *= 1.0f / float(p.Count());
+    double energy = 0;
+    for (const b2Vec2& v : p.m_velocity) energy += 0.5 * double((v - mean).LengthSquared());
+    return energy;
+}
+
+b2Vec2 Centre(const PhysicsParticles& p)
+{
+    b2Vec2 sum(0.0f, 0.0f);
+    for (const b2Vec2& at : p.m_position) sum += at;
+    return (1.0f / float(p.Count())) * sum;
+}
+
+// The farthest particle from the centre.
+double Extent(const PhysicsParticles& p)
+{
+    const b2Vec2 centre = Centre(p);
+    double most = 0;
+    for (const b2Vec2& at : p.m_position) most = std::max(most, double((at - centre).Length()));
+    return most;
+}
+
+// The outline's reach in the four quarters about the axes over its reach in the four about the
+// diagonals (each quarter's farthest particle from the centre): about 0.73 for a square of
+// particles, 1 for a disc.
+double Roundness(const PhysicsParticles& p)
+{
+    const b2Vec2 centre = Centre(p);
+    double reach[8] = {};
+    for (const b2Vec2& at : p.m_position) {
+        const b2Vec2 d = at - centre;
+        const int eighth = int(std::floor((std::atan2(d.y, d.x) + M_PI / 8) / (M_PI / 4))) & 7;
+        reach[eighth] = std::max(reach[eighth], double(d.Length()));
+    }
+    return (reach[0] + reach[2] + reach[4] + reach[6]) / (reach[1] + reach[3] + reach[5] + reach[7]);
+}
+
+enum Disturbance { kAtRest, kShaken, kStretched, kTwoOverlapping };
+
+// A 12 x 12 block without gravity or walls, left at rest, shaken (each particle given a speed
+// of up to 0.5 m/s each way, from a fixed sequence) or with its right half pulled 1 m away; or
+// two 6 x 6 groups side by side overlapping by 0.3 diameters.
+void Disturb(Scene& s, uint32_t flags, Disturbance how)
+{
+    if (how == kTwoOverlapping) {
+        s.Block(flags, 0, 5, 5, 6, 6);
+        PhysicsParticleGroup* right = s.Block(flags, 0, 8, 5, 6, 6);
+        for (int32_t i = right->first; i < right->first + right->count; ++i) s.p.m_position[size_t(i)].x -= 0.15f;
+        return;
+    }
+    s.Block(flags, 0, 5, 5, 12, 12);
+    uint32_t random = 1;
+    const auto next = [&random] {
+        random = random * 1103515245u + 12345u;
+        return float((random >> 8) % 1000u) / 1000.0f - 0.5f;
+    };
+    if (how == kShaken)
+        for (b2Vec2& v : s.p.m_velocity) {
+            v.x = next();
+            v.y = next();
+        }
+    if (how == kStretched)
+        for (b2Vec2& at : s.p.m_position)
+            if (at.x > 7.6f) at.x += 1.0f;
+}
+
+TEST(PhysicsParticleFlags, NeighbourFlagsAloneFor30Seconds)
+{
+    const double kFree = 1e9;
+    struct Row {
+        const char* what;
+        uint32_t flags;
+        Disturbance how;
+        double mostExtent;  // the farthest any particle gets from the centre, against the start's
+        double energyShare; // the inner energy after 30 s, against that after 1 s, at most
+        double rounder;     // how much rounder the outline gets, at least (0: not asked)
+    };
+    const Row rows[] = {
+        {"tensile at rest holds together and rounds", kTensile, kAtRest, 1.1, 1.0, 0.04},
+        {"tensile shaken holds together and settles", kTensile, kShaken, 1.1, 0.1, 0},
+        {"viscous shaken drags to a stop nearby", kViscous, kShaken, 1.3, 0.1, 0},
+        {"powder shaken has nothing to hold it: it parts and coasts", kPowder, kShaken, kFree, 1.0, 0},
+        {"spring stretched springs back and settles", kSpring, kStretched, 1.1, 0.1, 0},
+        {"spring shaken holds", kSpring, kShaken, 1.01, 1.0, 0},
+        {"elastic stretched springs back and rings down", kElastic, kStretched, 1.1, 0.75, 0},
+        {"elastic shaken holds", kElastic, kShaken, 1.01, 1.0, 0},
+        {"repulsive groups part and coast", kRepulsive, kTwoOverlapping, kFree, 1.0, 0},
+        {"repulsive tensile groups part and coast", kRepulsive | kTensile, kTwoOverlapping, kFree, 1.0, 0},
+        {"tensile viscous shaken holds together", kTensile | kViscous, kShaken, 1.2, 0.1, 0},
+        {"tensile powder shaken holds together", kTensile | kPowder, kShaken, 1.2, 0.1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Scene s(false);
+        Disturb(s, row.flags, row.how);
+        const double start = Extent(s.p), startRoundness = Roundness(s.p);
+        double most = start, afterASecond = 0;
+        for (int step = 1; step <= 30 * 60; ++step) {
+            s.Steps(1);
+            most = std::max(most, Extent(s.p));
+            if (step == 60) afterASecond = InnerEnergy(s.p);
+        }
+        for (int32_t i = 0; i < s.p.Count(); ++i)
+            ASSERT_TRUE(s.p.m_position[size_t(i)].IsValid() && s.p.m_velocity[size_t(i)].IsValid()) << i;
+        EXPECT_LE(most, row.mostExtent * start);
+        EXPECT_LE(InnerEnergy(s.p), row.energyShare * afterASecond + 1e-6) << "after a second " << afterASecond;
+        if (row.rounder > 0) {
+            EXPECT_GE(Roundness(s.p), startRoundness + row.rounder) << "at the start " << startRoundness;
+        }
+    }
+}
+
+// The rotation (radians, counter-clockwise in the kit's frame) that best takes the shape onto the
+// particles, each about its own centre, and the farthest any particle then lies from its place.
+void Fit(const std::vector<b2Vec2>& shape, const PhysicsParticles& p, double* angle, double* worst)
+{
+    b2Vec2 from(0.0f, 0.0f);
+    for (const b2Vec2& at : shape) from += at;
+    from *= 1.0f / float(shape.size());
+    const b2Vec2 to = Centre(p);
+    double dot = 0, cross = 0;
+    for (size_t i = 0; i < shape.size(); ++i) {
+        const b2Vec2 r = shape[i] - from, q = p.m_position[i] - to;
+        dot += b2Dot(r, q);
+        cross += b2Cross(r, q);
+    }
+    *angle = std::atan2(cross, dot);
+    const b2Rot turn{float(*angle)};
+    *worst = 0;
+    for (size_t i = 0; i < shape.size(); ++i)
+        *worst = std::max(*worst, double((to + b2Mul(turn, shape[i] - from) - p.m_position[i]).Length()));
+}
+
+TEST(PhysicsParticleFlags, ElasticBlockTurnedAtRestKeepsItsShapeAndAngle)
+{
+    struct Row {
+        float madeAt; // the group's angle when made (degrees)
+        float turned; // then its particles turned about their centre, at rest (degrees)
+    };
+    const Row rows[] = {{0, 30}, {30, 0}, {30, 60}, {0, -90}, {-45, 135}, {0, 180}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("made at " + std::to_string(row.madeAt) + ", turned by " + std::to_string(row.turned));
+        Scene s(false);
+        PhysicsParticleGroupDef def;
+        def.flags = kElastic;
+        def.angle = row.madeAt * float(M_PI) / 180.0f;
+        def.position.Set(5, 5);
+        b2PolygonShape box;
+        box.SetAsBox(8 * kRadius, 4 * kRadius);
+        const PhysicsParticleGroup* group = s.p.CreateGroup(def, box);
+        ASSERT_NE(group, nullptr);
+        ASSERT_GT(s.p.m_triads.size(), 30u);
+        const std::vector<b2Vec2> made = s.p.m_position;
+        const b2Vec2 centre = Centre(s.p);
+        const b2Rot turn(row.turned * float(M_PI) / 180.0f);
+        for (b2Vec2& at : s.p.m_position) at = centre + b2Mul(turn, at - centre);
+        s.Steps(120);
+        double angle = 0, worst = 0;
+        Fit(made, s.p, &angle, &worst);
+        const double turned = row.turned * M_PI / 180.0, off = std::remainder(angle - turned, 2 * M_PI);
+        EXPECT_NEAR(off, 0, 0.01) << "the block's turn, " << angle * 180 / M_PI << " degrees";
+        EXPECT_LT(worst, 0.02 * kDiameter) << "the shape";
+        EXPECT_LT(InnerEnergy(s.p), 1e-6) << "at rest";
+        EXPECT_LT((Centre(s.p) - centre).Length(), 1e-4f) << "in place";
+    }
 }
 
 } // namespace
