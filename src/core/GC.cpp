@@ -941,7 +941,6 @@ void FinishCollection(Collector& c, int32_t counter, bool forced)
 bool ReleaseDeferred(StepWork* work)
 {
     GCDeferralLists& lists = GCThread_Deferral();
-    ObjectTable_SplicePendingLists();
     // Releases count with the entries passed over: they have a minimum of their own, and they do
     // not take the collection's share of the step.
     auto over = [work](int64_t units) {

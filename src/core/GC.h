@@ -106,8 +106,7 @@ void GCCollect();
 void GCCollectGenerations(int32_t generation, int32_t counter, bool forced);
 
 // Releases what the collector thread deferred (waiting for it first), then deletes the dead
-// arrays, recycles the nodes and splices the pending lists into the free lists. A collection
-// that is sweeping is finished first. (The per-frame step does the same a slice at a time.)
+// arrays and recycles the nodes. A collection that is sweeping is finished first. (The per-frame step does the same a slice at a time.)
 void GC_ProcessDecrefLists();
 // Takes an object out of the remembered sets of generations 0..its own and out of the running
 // traversal; every direct free of an object goes through it.

@@ -24,8 +24,8 @@
 //
 // The two counters are the whole protocol. The main thread fills the batch and publishes its
 // size before it raises requested (release); the thread reads requested (acquire), frees the
-// batch into the deferral and pending lists, then raises done (release); the main thread reads
-// done (acquire) before it touches any of it. Neither side waits on a lock for the other's work.
+// batch into the deferral lists, then raises done (release); the main thread reads done
+// (acquire) before it touches any of it. Neither side waits on a lock for the other's work.
 //
 // Between iterations the thread sleeps as its pacing says, but a hand-over wakes it: a batch
 // that waited out the sleep (up to 28 ms with no frame rate known) held up the next sweep, and
@@ -119,12 +119,10 @@ void FreeHandedOverBatch(ThreadState& state)
 {
     const size_t count = state.handedOver.load(std::memory_order_relaxed);
     PTObjectBase* const* batch = state.batch.Data();
-    // A parked struct keeps its small map for the struct made in its place (as the main thread's
-    // sweep does).
     for (size_t i = 0; i < count; ++i) {
         MemberFetch_Ahead<1>(
             [&](int32_t ahead) { return i + size_t(ahead) < count ? batch[i + size_t(ahead)] : nullptr; }, kBatchAhead);
-        FreeBatchObject(batch[i], true, &state.deferral);
+        FreeBatchObject(batch[i], false, &state.deferral);
     }
     state.done.fetch_add(1, std::memory_order_release);
 }
@@ -263,10 +261,15 @@ void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* l
     if (kind == OBJECT_KIND_ARRAY) {
         lists->arrays.push_back(static_cast<RefDynamicArrayOfRValue*>(object));
     } else if (IsRecycledKind(kind)) {
-        object->m_className = nullptr;
-        object->m_flags = OBJECT_FLAG_EXTENSIBLE;
-        object->m_generation = 0;
-        ObjectTable_PushPending(object);
+        // Deleted here rather than parked for reuse: a parked struct was handed out again before
+        // any pool element, in the order the batch freed it, while the members made beside it
+        // came from the pools, so an object's struct and its members were drawn from two streams
+        // and lay over twice the pages; with its kept map a third. A state machine's step at
+        // 10,000 machines stayed 1.6 times as slow as on fresh memory even with both streams in
+        // address order. Its memory goes back to the pools, which hand it out lowest address
+        // first (core/PoolDepot.h); and a paced game's spare time deleted most parked structs
+        // before the next frame could reuse them in any case.
+        delete object;
     }
 }
 

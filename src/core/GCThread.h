@@ -6,9 +6,9 @@
 // Invariants:
 // - requested rises only on the main thread, done only on the collector thread, and
 //   done <= requested. The thread has work while done < requested.
-// - While done < requested only the collector thread touches the handed-over batch, the
-//   deferral lists and the per-kind pending lists; the main thread touches them only after it
-//   has seen done catch up (acquire on done, release on requested).
+// - While done < requested only the collector thread touches the handed-over batch and the
+//   deferral lists; the main thread touches them only after it has seen done catch up (acquire
+//   on done, release on requested).
 // - No string or array reference count is ever changed on the collector thread. Those counts are
 //   plain integers that the main thread changes without a lock, so every string or array a dead
 //   object holds — members, slot values, array elements — reaches the main thread through the
@@ -51,9 +51,9 @@ bool GCThread_IsRunning();
 bool GCThread_IsCurrent();
 
 // Frees one dead object's members into the lists: its value block moves to the lists whole,
-// FreeVariables (slot 7) defers the map's strings and arrays, and the object then goes to its
-// kind's pending list (kinds 0, 2, 3, 4), to the arrays to delete (arrays), or has deleted
-// itself (the other derived classes). Runs on either thread, as long as one thread owns lists.
+// FreeVariables (slot 7) defers the map's strings and arrays, and the object is then deleted
+// (kinds 0, 2, 3, 4), goes to the arrays to delete (arrays), or has deleted itself (the other
+// derived classes). Runs on either thread, as long as one thread owns lists.
 void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* lists);
 
 // Main thread, before a sweep: room for that many dead objects, so that the batch does not grow

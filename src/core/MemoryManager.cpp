@@ -6,6 +6,7 @@
 #include "core/Console.h"
 #include "core/DebugMemory.h"
 #include "core/Error.h"
+#include "core/PoolDepot.h"
 #include "platform/Mutex.h"
 #include "platform/VirtualMemory.h"
 
@@ -30,9 +31,11 @@
 // full one, a batch at a time. The collector thread, which frees what the main thread allocated,
 // so hands its frees back in batches instead of contending for the lock on every one. A thread's
 // cache goes back to the pools when the thread ends. A batch given back waits in its pool's depot,
-// a plain list of pointers, for the next refill: walking the pool's free list instead reads a
-// link out of every element, and in memory another thread wrote last each of those is a miss.
-// Only fresh chunks (and threads' ends) go through the free list.
+// a bitmap per chunk, for the next refill: walking the pool's free list instead reads a link out
+// of every element, and in memory another thread wrote last each of those is a miss. A refill
+// takes the depot's lowest addresses first, so that reused memory comes back in the ascending
+// runs a fresh chunk gives, whatever order it was freed in (core/PoolDepot.h says what the order
+// it was freed in cost). Only fresh chunks (and threads' ends) go through the free list.
 //
 // Free finds the owning pool by a binary search over the chunk table, which stays short because
 // chunks are large (128 KB to 2 MB). The table is read without the lock: a sequence number, odd
@@ -153,10 +156,11 @@ struct State {
     int64_t peak = 0;
     int64_t allocations = 0;       // heap blocks, and the pool elements of threads that have ended
     ThreadCache* caches = nullptr; // every registered thread's cache
-    // Elements the threads' caches gave back, kept as a plain list: a refill copies pointers
-    // instead of walking the pool's free list, whose every link is a miss in memory that another
-    // thread (the collector's) wrote last.
-    std::vector<void*> depots[kPoolCount];
+    // Elements the threads' caches gave back, kept outside the elements: a refill reads no link
+    // out of memory that another thread (the collector's) wrote last. Handed out lowest address
+    // first (core/PoolDepot.h).
+    PoolDepot depots[kPoolCount] = {PoolDepot(8),   PoolDepot(16),  PoolDepot(32),  PoolDepot(64),
+                                    PoolDepot(128), PoolDepot(256), PoolDepot(512), PoolDepot(16384)};
     MemoryManager::FailureHandler failureHandler = &RaiseAllocationFailure;
     bool tracing = false;
     std::string tracePath;
@@ -312,19 +316,24 @@ int32_t CacheSlots(int sizeClass)
     return sizeClass == kPoolCount - 1 ? kCacheSlotsLarge : kCacheSlots;
 }
 
-// A full cache's half goes to its pool's depot as it stands; the end of a thread gives every
-// element back to the pool itself.
+// Where the chunk of one of the manager's pool elements lies, for the depot.
+PoolDepot::ChunkRange ChunkOf(const State& s, int sizeClass, const void* element)
+{
+    ChunkPlace place;
+    if (FindChunkUnlocked(s, element, &place) != s.pools.all[sizeClass]) return {};
+    return {place.start, place.end};
+}
+
+// A full cache's half goes to its pool's depot; the end of a thread gives every element back to
+// the pool itself.
 void FlushCacheLocked(State& s, ThreadCache& cache, int sizeClass, int32_t keep)
 {
     int32_t count = cache.count[sizeClass].load(std::memory_order_relaxed);
     if (keep > 0) {
-        std::vector<void*>& depot = s.depots[sizeClass];
-        try {
-            depot.insert(depot.end(), cache.items[sizeClass] + keep, cache.items[sizeClass] + count);
-            count = keep;
-        } catch (const std::bad_alloc&) {
-            // No room for the list: the pool takes them one by one below.
-        }
+        PoolDepot& depot = s.depots[sizeClass];
+        const auto chunkOf = [&](const void* element) { return ChunkOf(s, sizeClass, element); };
+        // What the depot cannot take (no room for a new chunk's record) the pool takes below.
+        while (count > keep && depot.Put(cache.items[sizeClass][count - 1], chunkOf)) --count;
     }
     while (count > keep) Pool(s, sizeClass)->Free(cache.items[sizeClass][--count]);
     cache.count[sizeClass].store(count, std::memory_order_relaxed);
@@ -373,22 +382,20 @@ void* RefillAndTake(State& s, ThreadCache& cache, int sizeClass)
     MutexGuard guard(s.lock);
     if (cache.ended) return PoolAllocLocked(s, sizeClass, false);
     RegisterCacheLocked(s, cache);
-    int32_t count = 0;
     const int32_t wanted = CacheSlots(sizeClass) / 2;
-    std::vector<void*>& depot = s.depots[sizeClass];
-    if (!depot.empty()) {
-        count = std::min<int32_t>(wanted, int32_t(depot.size()));
-        std::memcpy(cache.items[sizeClass], depot.data() + depot.size() - size_t(count), sizeof(void*) * size_t(count));
-        depot.resize(depot.size() - size_t(count));
-    }
+    void** items = cache.items[sizeClass];
+    int32_t count = s.depots[sizeClass].Take(items, wanted);
     while (count < wanted) {
         void* element = PoolAllocLocked(s, sizeClass, false);
         if (!element) break;
         cache.items[sizeClass][count++] = element;
     }
     if (count == 0) return nullptr;
+    // The cache hands out from its top: the lowest address goes there, so that what is made one
+    // after the other lies in ascending order, as it does in a fresh chunk.
+    std::reverse(items, items + count);
     cache.count[sizeClass].store(count - 1, std::memory_order_relaxed);
-    return cache.items[sizeClass][count - 1];
+    return items[count - 1];
 }
 
 void CountAllocation(ThreadCache& cache)
@@ -836,7 +843,7 @@ int64_t PoolStatistics()
     int64_t total = CBucketBase::Flag0FreeBytes();
     for (const CBucketBase* pool : s.pools.all) total += pool->FreeBytes();
     for (int sizeClass = 0; sizeClass < kPoolCount; ++sizeClass)
-        total += int64_t(s.depots[sizeClass].size()) * int64_t(s.pools.all[sizeClass]->ElementBytes());
+        total += s.depots[sizeClass].Count() * int64_t(s.pools.all[sizeClass]->ElementBytes());
     // Elements in the threads' caches are free too.
     for (const ThreadCache* cache = s.caches; cache; cache = cache->next)
         for (int sizeClass = 0; sizeClass < kPoolCount; ++sizeClass)

@@ -60,8 +60,6 @@ struct Table {
     int64_t births = 0;
     int32_t cursor = 0;
     PTObjectBase* freeLists[OBJECT_KIND_LIST_COUNT] = {};
-    PTObjectBase* pendingLists[OBJECT_KIND_LIST_COUNT] = {};
-    PTObjectBase* pendingTails[OBJECT_KIND_LIST_COUNT] = {};
     GenerationSlotRange ranges[kGenerations];
     CompactionPass pass;
 
@@ -379,42 +377,6 @@ int64_t ObjectTable_Births()
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind)
 {
     return kind >= 0 && kind < OBJECT_KIND_LIST_COUNT ? GetTable().freeLists[kind] : nullptr;
-}
-
-PTObjectBase** ObjectTable_PendingList(int32_t kind)
-{
-    TWL_ASSERT(kind >= 0 && kind < OBJECT_KIND_LIST_COUNT, "an object kind the table keeps lists for");
-    return &GetTable().pendingLists[kind];
-}
-
-void ObjectTable_PushPending(PTObjectBase* object)
-{
-    Table& table = GetTable();
-    const int32_t kind = object->m_kind;
-    PTObjectBase*& head = table.pendingLists[kind];
-    object->m_next = head;
-    object->m_previous = nullptr;
-    if (head)
-        head->m_previous = object;
-    else
-        table.pendingTails[kind] = object;
-    head = object;
-}
-
-void ObjectTable_SplicePendingLists()
-{
-    Table& table = GetTable();
-    for (int32_t kind = 0; kind < OBJECT_KIND_LIST_COUNT; ++kind) {
-        PTObjectBase* head = table.pendingLists[kind];
-        if (!head) continue;
-        PTObjectBase* tail = table.pendingTails[kind];
-        PTObjectBase*& freeHead = table.freeLists[kind];
-        tail->m_next = freeHead;
-        if (freeHead) freeHead->m_previous = tail;
-        freeHead = head;
-        table.pendingLists[kind] = nullptr;
-        table.pendingTails[kind] = nullptr;
-    }
 }
 
 void ObjectTable_PassBegin(int32_t lo, int32_t hi, int32_t collected, bool compact)

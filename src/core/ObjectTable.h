@@ -1,6 +1,6 @@
 #pragma once
 // The object table (every live collected object by slot index), the making and freeing of
-// struct-like objects, and the per-kind free and pending lists of freed objects.
+// struct-like objects, and the per-kind free lists of freed objects.
 //
 // Invariants:
 // - entries[i] is either null or an object whose m_objectSlot is i; live counts the non-null
@@ -12,9 +12,9 @@
 //   name; its members are gone, though a small empty map may be kept for reuse. The lists are
 //   doubly linked through m_next/m_previous, with a null previous link on the head.
 // - Every object of generation g sits at an index inside g's slot range.
-// All of it is main-thread state without a lock, except the pending lists: the collector thread
-// fills them while it frees a batch, and the main thread splices them only after the thread has
-// finished that batch.
+// - Only the main thread parks objects (FreeObject): the collector thread deletes the structs it
+//   frees (core/GCThread.cpp says why).
+// All of it is main-thread state without a lock.
 
 #include <algorithm>
 #include <cstddef>
@@ -94,13 +94,6 @@ inline int32_t ObjectTable_NextOccupied(int32_t from, int32_t limit)
     return std::max(from, limit);
 }
 PTObjectBase* ObjectTable_FreeListHead(int32_t kind);
-PTObjectBase** ObjectTable_PendingList(int32_t kind);
-
-// Collector thread: parks a freed object of kind 0, 2, 3 or 4 at the head of its pending list.
-void ObjectTable_PushPending(PTObjectBase* object);
-// Main thread, once the collector thread is idle: every pending list goes in front of its
-// kind's free list.
-void ObjectTable_SplicePendingLists();
 
 // The collector's pass over its range [lo, hi) at the end of a collection of 0..collected, run a
 // slice at a time between frames: the collector sweeps the dead and settles every survivor in

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -122,6 +123,24 @@ TEST_P(GCThreadTest, NoStringOrArrayCountChangesOnTheCollectorThread)
     GCCollect();
     EXPECT_EQ(text->pRefString->m_refCount, 1);
     EXPECT_EQ(sharedArray->m_refCount, 2) << "its creation and the living struct";
+    EXPECT_EQ(GCThread_Done(), GCThread_Requested());
+}
+
+TEST_P(GCThreadTest, OnlyAMainThreadSweepParksTheDeadStructs)
+{
+    // Parked structs would be handed out before any pool element, apart from the members made
+    // beside them: the collector thread gives their memory back to the pools instead.
+    ProcessDeferredDeletes(nullptr, nullptr);
+    std::vector<PTObjectBase*> garbage;
+    for (int i = 0; i < 10; ++i) {
+        garbage.push_back(NewCollectedStruct());
+        garbage.back()->AddReal("member", i, MEMBER_ATTRIBUTES_DEFAULT);
+    }
+    GCCollect();
+    int parked = 0;
+    for (PTObjectBase* object = ObjectTable_FreeListHead(OBJECT_KIND_STRUCT); object; object = object->m_next)
+        parked += int(std::count(garbage.begin(), garbage.end(), object));
+    EXPECT_EQ(parked, GetParam() == CollectorThreading::Off ? 10 : 0);
     EXPECT_EQ(GCThread_Done(), GCThread_Requested());
 }
 

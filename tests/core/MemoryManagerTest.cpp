@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -626,6 +627,40 @@ TEST_F(MemoryManagerTest, AnElementFreedOnAnotherThreadIsHandedOutAgain)
     }
     EXPECT_TRUE(seen);
     for (void* p : taken) MemoryManager::Free(p);
+}
+
+TEST_F(MemoryManagerTest, FreedElementsComeBackInAscendingOrderWhateverOrderTheyWereFreedIn)
+{
+    // Each side on a thread of its own, so that no cache holds elements from before: the one
+    // that frees gives them back in shuffled order (and its cache to the pool when it ends),
+    // the one that allocates after it refills from the depot.
+    constexpr int kElements = 512;
+    constexpr int kTaken = 256;
+    std::vector<uintptr_t> freed;
+    std::thread freer([&] {
+        std::vector<void*> elements;
+        for (int i = 0; i < kElements; ++i) elements.push_back(MemoryManager::Alloc(200, __FILE__, __LINE__, false));
+        std::shuffle(elements.begin(), elements.end(), std::mt19937(3));
+        for (void* element : elements) {
+            freed.push_back(reinterpret_cast<uintptr_t>(element));
+            MemoryManager::Free(element);
+        }
+    });
+    freer.join();
+    std::vector<uintptr_t> taken;
+    std::thread taker([&] {
+        for (int i = 0; i < kTaken; ++i)
+            taken.push_back(reinterpret_cast<uintptr_t>(MemoryManager::Alloc(200, __FILE__, __LINE__, false)));
+        for (uintptr_t element : taken) MemoryManager::Free(reinterpret_cast<void*>(element));
+    });
+    taker.join();
+    ASSERT_EQ(taken.size(), size_t(kTaken));
+    EXPECT_TRUE(std::is_sorted(taken.begin(), taken.end())) << "made one after the other, they ascend";
+    std::sort(freed.begin(), freed.end());
+    const auto reused = std::count_if(taken.begin(), taken.end(), [&](uintptr_t element) {
+        return std::binary_search(freed.begin(), freed.end(), element);
+    });
+    EXPECT_GE(reused, kTaken / 2) << "the freed elements are reused";
 }
 
 TEST_F(MemoryManagerTest, TraceAppendsEventRecords)

@@ -1,0 +1,114 @@
+#include "core/PoolDepot.h"
+
+#include <algorithm>
+#include <bit>
+#include <new>
+
+#include "core/Assert.h"
+
+namespace {
+
+constexpr uint32_t kWordBits = 64;
+
+} // namespace
+
+PoolDepot::PoolDepot(size_t elementBytes) : m_elementBytes(elementBytes)
+{
+    TWL_ASSERT(std::has_single_bit(elementBytes), "pool elements are a power of two in size");
+}
+
+int64_t PoolDepot::Find(uintptr_t address)
+{
+    if (m_last < m_chunks.size() && address >= m_chunks[m_last].base && address <= m_chunks[m_last].end)
+        return int64_t(m_last);
+    // The last chunk whose base is not above the address.
+    const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), address,
+                                        [](uintptr_t value, const Chunk& chunk) { return value < chunk.base; });
+    if (after == m_chunks.begin()) return -1;
+    const size_t index = size_t(after - m_chunks.begin()) - 1;
+    if (address > m_chunks[index].end) return -1;
+    m_last = index;
+    return int64_t(index);
+}
+
+int64_t PoolDepot::AddChunk(const ChunkRange& range)
+{
+    // Elements are aligned to their size inside the allocation: the bits count from the aligned
+    // address at or below its start, so the chunk's layout (its header) need not be known here.
+    Chunk chunk;
+    chunk.base = range.start & ~uintptr_t(m_elementBytes - 1);
+    chunk.end = range.end;
+    const size_t elements = (chunk.end - chunk.base) / m_elementBytes + 1;
+    try {
+        chunk.bits.assign((elements + kWordBits - 1) / kWordBits, 0);
+        const auto at = std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk.base,
+                                         [](uintptr_t value, const Chunk& known) { return value < known.base; });
+        const size_t index = size_t(at - m_chunks.begin());
+        TWL_ASSERT(index == 0 || m_chunks[index - 1].end < chunk.base, "chunks do not overlap");
+        TWL_ASSERT(index == m_chunks.size() || chunk.end < m_chunks[index].base, "chunks do not overlap");
+        m_occupied.resize((m_chunks.size() + 1 + kWordBits - 1) / kWordBits, 0);
+        m_chunks.insert(at, std::move(chunk));
+        // Chunks are met a few hundred times in a run: the summary is rebuilt rather than shifted.
+        std::fill(m_occupied.begin(), m_occupied.end(), 0);
+        for (size_t i = 0; i < m_chunks.size(); ++i)
+            if (m_chunks[i].free > 0) m_occupied[i / kWordBits] |= uint64_t(1) << (i % kWordBits);
+        m_last = index;
+        return int64_t(index);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+}
+
+void PoolDepot::SetOccupied(size_t chunk, bool occupied)
+{
+    const uint64_t bit = uint64_t(1) << (chunk % kWordBits);
+    if (occupied)
+        m_occupied[chunk / kWordBits] |= bit;
+    else
+        m_occupied[chunk / kWordBits] &= ~bit;
+}
+
+void PoolDepot::PutAt(size_t index, uintptr_t address)
+{
+    Chunk& chunk = m_chunks[index];
+    const size_t element = (address - chunk.base) / m_elementBytes;
+    const auto word = uint32_t(element / kWordBits);
+    const uint64_t bit = uint64_t(1) << (element % kWordBits);
+    // An element given back twice is in the depot once, so it is never handed out twice.
+    if (chunk.bits[word] & bit) return;
+    chunk.bits[word] |= bit;
+    if (chunk.free++ == 0) {
+        chunk.lowWord = word;
+        SetOccupied(index, true);
+    } else {
+        chunk.lowWord = std::min(chunk.lowWord, word);
+    }
+    ++m_count;
+}
+
+int32_t PoolDepot::Take(void** out, int32_t count)
+{
+    int32_t taken = 0;
+    for (size_t summary = 0; summary < m_occupied.size() && taken < count; ++summary) {
+        while (m_occupied[summary] != 0 && taken < count) {
+            const size_t index = summary * kWordBits + size_t(std::countr_zero(m_occupied[summary]));
+            Chunk& chunk = m_chunks[index];
+            uint32_t word = chunk.lowWord;
+            while (chunk.free > 0 && taken < count) {
+                uint64_t& bits = chunk.bits[word];
+                if (bits == 0) {
+                    ++word;
+                    continue;
+                }
+                const auto bit = uint32_t(std::countr_zero(bits));
+                bits &= bits - 1;
+                out[taken++] = reinterpret_cast<void*>(chunk.base + (size_t(word) * kWordBits + bit) * m_elementBytes);
+                --chunk.free;
+                --m_count;
+            }
+            chunk.lowWord = word;
+            if (chunk.free == 0) SetOccupied(index, false);
+        }
+    }
+    return taken;
+}
