@@ -130,6 +130,60 @@ TEST_F(PhysicsWorldTest, PhyRotationTurnsTheBodyClockwiseWhereItStands)
     }
 }
 
+// The units the physics guide gives: speeds in pixels a second (phy_linear_velocity_*) and pixels
+// a frame (phy_speed_*), mass in kilograms (density a square metre), forces and impulses in the
+// kit's units at points in pixels, a force acting in the world's next update only, and the
+// angular velocity in degrees a second, clockwise like phy_rotation.
+TEST_F(PhysicsWorldTest, UnitsAsTheGuideGivesThem)
+{
+    Object(0);
+    World()->SetGravity(0, 0);
+    m_room.m_speed = 60;
+    const double rate = Physics_FrameRate(&m_room);
+    ASSERT_GT(rate, 0);
+    // 16 x 16 pixels at 0.1 m a pixel and 1 kg a square metre: 2.56 kg.
+    CInstance* box = Body(0, 100001, 100, 100, Fixture(8, 8, 1));
+    RValue value;
+    ASSERT_TRUE(PhysicsVariable_Get(box, kPhyMass, 0, &value));
+    EXPECT_NEAR(value.val, 2.56, 1e-5);
+    ASSERT_TRUE(PhysicsVariable_Set(box, kPhyLinearVelocityX, 120));
+    EXPECT_NEAR(KitBody(box)->GetLinearVelocity().x, 12.0f, 1e-5f) << "metres a second in the kit";
+    ASSERT_TRUE(PhysicsVariable_Get(box, kPhySpeedX, 0, &value));
+    EXPECT_NEAR(value.val, 120 / rate, 1e-4) << "pixels a frame";
+    ASSERT_TRUE(PhysicsVariable_Set(box, kPhySpeedX, 3));
+    ASSERT_TRUE(PhysicsVariable_Get(box, kPhyLinearVelocityX, 0, &value));
+    EXPECT_NEAR(value.val, 3 * rate, 1e-3) << "pixels a second";
+
+    // An impulse of 2.56 N s adds 1 m/s, 10 pixels a second, at once.
+    ASSERT_TRUE(PhysicsVariable_Set(box, kPhyLinearVelocityX, 0));
+    Call("physics_apply_impulse", {box->m_x, box->m_y, 2.56, 0}, box);
+    EXPECT_NEAR(KitBody(box)->GetLinearVelocity().x, 1.0f, 1e-5f);
+    // A force of 2.56 N adds 1 m/s in a second of updates, in the next update only: one of 1/60 s,
+    // or the first of two of 1/120 s.
+    for (const int32_t updateSpeed : {60, 120}) {
+        SCOPED_TRACE(updateSpeed);
+        World()->m_updateSpeed = updateSpeed;
+        ASSERT_TRUE(PhysicsVariable_Set(box, kPhyLinearVelocityX, 0));
+        Call("physics_apply_force", {box->m_x, box->m_y, 2.56, 0}, box);
+        Step(60.0f);
+        EXPECT_NEAR(KitBody(box)->GetLinearVelocity().x, 1.0f / float(updateSpeed), 1e-5f);
+        Step(60.0f);
+        EXPECT_NEAR(KitBody(box)->GetLinearVelocity().x, 1.0f / float(updateSpeed), 1e-5f) << "gone after it";
+    }
+
+    // 90 degrees a second for a frame: a quarter turn's sixtieth, clockwise.
+    World()->m_updateSpeed = 60;
+    ASSERT_TRUE(PhysicsVariable_Set(box, kPhyLinearVelocityX, 0));
+    ASSERT_TRUE(PhysicsVariable_Set(box, kPhyAngularVelocity, 90));
+    EXPECT_NEAR(KitBody(box)->GetAngularVelocity(), 3.1415927f / 2.0f, 1e-5f);
+    const float before = KitBody(box)->GetAngle();
+    Step(60.0f);
+    EXPECT_NEAR(KitBody(box)->GetAngle() - before, 3.1415927f / 2.0f / 60.0f, 1e-5f);
+    ASSERT_TRUE(PhysicsVariable_Get(box, kPhyRotation, 0, &value));
+    EXPECT_NEAR(value.val, 90.0 / 60.0, 1e-3);
+    EXPECT_NEAR(box->m_imageAngle, -90.0 / 60.0, 1e-3);
+}
+
 TEST_F(PhysicsWorldTest, DestroyedInstanceTakesItsJoints)
 {
     Object(0);
