@@ -1,6 +1,7 @@
 // The physics world: sub-steps per frame and their clamp, contacts turned into collision events
 // (solid every solved step, sensors once, two reports in one entry, nothing outside events),
-// a body's end with its instance and the room's world from its record.
+// the units and turning of the phy_* variables and forces, a body's end with its instance and the
+// room's world from its record.
 #include <gtest/gtest.h>
 
 #include <cmath>
