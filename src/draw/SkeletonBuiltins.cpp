@@ -55,6 +55,12 @@ const char* NameOrNull(int argc, RValue* args, int i)
     return PTGetString(args, i);
 }
 
+// A number argument past the registered count: 0 when the call leaves it out.
+float FloatOr0(int argc, RValue* args, int i)
+{
+    return i < argc ? PTGetFloat(args, i) : 0.0f;
+}
+
 // False after raising that the list does not exist.
 bool CheckList(int32_t list)
 {
@@ -476,10 +482,10 @@ TWL_BUILTIN(F_DrawSkeletonInstance)
     const CSkeletonSprite* sprite = SkeletonSprite(instance->m_spriteIndex);
     if (sprite == nullptr) return;
     // Registered with four arguments and reading eleven: those a call leaves out count as 0.
-    const auto number = [&](int i) { return i < argc ? PTGetFloat(args, i) : 0.0f; };
-    CSkeletonInstance::DrawInstance(sprite, *state, NameOrNull(argc, args, 1), NameOrNull(argc, args, 2), number(3),
-                                    number(4), number(5), number(6), number(7), number(8),
-                                    argc > 9 ? PTGetUint32(args, 9) : 0u, number(10));
+    CSkeletonInstance::DrawInstance(sprite, *state, NameOrNull(argc, args, 1), NameOrNull(argc, args, 2),
+                                    FloatOr0(argc, args, 3), FloatOr0(argc, args, 4), FloatOr0(argc, args, 5),
+                                    FloatOr0(argc, args, 6), FloatOr0(argc, args, 7), FloatOr0(argc, args, 8),
+                                    argc > 9 ? PTGetUint32(args, 9) : 0u, FloatOr0(argc, args, 10));
 }
 
 TWL_BUILTIN(F_DrawSkeletonCollision)

@@ -160,7 +160,8 @@ RValue* RowForWrite(RValue* outer, PTObjectBase* self, int32_t i, const Form2D& 
 void Set2D(RValue* result, PTObjectBase* self, int argc, RValue* args, const Form2D& form, SetMode mode)
 {
     RValue* outer = Outer2D(argc, args, 4, form, mode == SetMode::Plain);
-    if (!outer) return;
+    // Outer2D refuses every other count; the test keeps the reads below within the call.
+    if (!outer || argc != 4) return;
     const int32_t i = PTGetInt32(args, 1);
     const int32_t j = PTGetInt32(args, 2);
     const RValue* value = &args[3];
@@ -383,7 +384,8 @@ TWL_BUILTIN(F_ArraySetPost)
 TWL_BUILTIN(F_ArrayGet2D)
 {
     RValue* outer = Outer2D(argc, args, 3, kGet2D, false);
-    if (!outer) return;
+    // Outer2D refuses every other count; the test keeps the reads below within the call.
+    if (!outer || argc != 3) return;
     const int32_t i = PTGetInt32(args, 1);
     const int32_t j = PTGetInt32(args, 2);
     OwnedValue row;

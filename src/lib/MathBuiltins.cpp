@@ -172,8 +172,8 @@ constexpr BuiltinFunctionRow kMathFunctions[] = {
     {"dot_product_3d_normalized", F_DotProduct3DNormalised, 6, 0},
     {"math_set_epsilon", F_MathSetEpsilon, 1, 0},
     {"math_get_epsilon", F_MathGetEpsilon, 0, 0},
-    // Registered with one argument although it reads two; the count is what scripts were built
-    // against.
+    // Registered with one argument although it takes two; the count is what scripts were built
+    // against, and a call with one measures from 0.
     {"angle_difference", F_AngleDifference, 1, 0},
     {"weak_ref_create", F_WeakRefCreate, 1, 0},
     {"weak_ref_alive", F_WeakRefAlive, 1, 0},
@@ -751,7 +751,8 @@ TWL_BUILTIN(F_DotProduct3DNormalised)
 TWL_BUILTIN(F_AngleDifference)
 {
     const float a = PTGetFloat(args, 0);
-    const float b = PTGetFloat(args, 1);
+    // Arguments are padded only to the registered count: a second not given is 0, not read.
+    const float b = argc > 1 ? PTGetFloat(args, 1) : 0.0f;
     const float r = std::fmod(a - b, 360.0f) + 540.0f;
     Math_SetReal(result, double(std::fmod(r, 360.0f) - 180.0f));
 }

@@ -172,7 +172,8 @@ void F_RollbackDefinePlayer(RValue*, PTObjectBase*, PTObjectBase*, int argc, RVa
         PTError("rollback_define_player must be called before rollback_create_game and rollback_join_game.");
         return;
     }
-    if (Given(argc, args, 1) && Argument(argc, args, 1)->kind == VALUE_STRING) g.playerLayer = PTGetString(args, 1);
+    // Registered with one argument: the layer is read only when the call passes it.
+    if (argc > 1 && args[1].Kind() == VALUE_STRING) g.playerLayer = PTGetString(args, 1);
     g.playerObject = object;
 }
 
@@ -234,7 +235,8 @@ void F_RollbackCreateGame(RValue*, PTObjectBase* self, PTObjectBase*, int argc, 
         PTError("rollback_create_game, number of players set to %d but must be in the range 1 to 4.", count);
         return;
     }
-    const bool syncTest = !Given(argc, args, 1) || PTGetBool(args, 1);
+    // Registered with one argument: a call without the second is a sync test.
+    const bool syncTest = argc < 2 || args[1].Kind() == VALUE_UNSET || PTGetBool(args, 1);
     g.sessionType = syncTest ? kRollbackSyncTest : (count == 1 ? kRollbackSinglePlayer : kRollbackMultiplayer);
     RollbackInput_DefineDefault();
     const int32_t inputSize = RollbackInput_GetSize();

@@ -7,6 +7,7 @@
 // committed file, so a registration that is added, removed or moved, or a body that reads more
 // or fewer arguments, without the file written again fails.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -57,11 +58,14 @@ struct Builtin {
     int32_t argumentCount;
 };
 
-// What a built-in's code reads of its arguments: one more than the highest position read, whether
-// it reads as many as it is given, and the reads the scan could not follow (empty: none).
+// What a built-in's code reads of its arguments: one more than the highest position read whatever
+// the call passes, one more than the highest read only when the call passes it (after a test of
+// argc; 0: none past count), whether it reads as many as it is given, and the reads the scan
+// could not follow (empty: none).
 struct BuiltinReads {
     const char* name;
     int32_t count;
+    int32_t optional;
     bool rest;
     const char* unfollowed;
 };
@@ -77,10 +81,17 @@ const BuiltinReads* ReadsOf(const std::string& name)
     return nullptr;
 }
 
-std::string Reads(const BuiltinReads& reads)
+// Reads that a test of argc guards but that the table's padding covers anyway are shown as plain
+// reads: "when given" marks only what a call of the registered count does not pass.
+std::string Reads(const BuiltinReads& reads, int32_t registered)
 {
-    std::string text = reads.rest ? (reads.count > 0 ? std::to_string(reads.count) + ", then all given" : "all given")
-                                  : (reads.count > 0 ? std::to_string(reads.count) : "none");
+    const bool padded = registered >= 0 && reads.optional <= registered;
+    const int32_t count = padded ? std::max(reads.count, reads.optional) : reads.count;
+    std::string text = reads.rest ? (count > 0 ? std::to_string(count) + ", then all given" : "all given")
+                                  : (count > 0 ? std::to_string(count) : "none");
+    if (!padded && reads.optional > 0)
+        text = (count > 0 ? std::to_string(count) + ", " : std::string()) + "up to " + std::to_string(reads.optional) +
+               " when given" + (reads.rest ? ", then all given" : "");
     if (*reads.unfollowed) text += " (and reads not followed)";
     return text;
 }
@@ -108,7 +119,17 @@ std::string PageLink(const char* page)
     return std::string("[") + BuiltinPage_Title(page) + "](" + page + ")";
 }
 
-// False when a registered built-in has no scanned body: the scan and the registration disagree.
+// The arguments a built-in reads whatever the call passes beyond the count the table pads a call
+// to: a call with fewer reads past the caller's values. Not judged (0) for a built-in of any
+// count, which the table never pads.
+int32_t ReadsPastCount(const Builtin& function, const BuiltinReads& reads)
+{
+    return function.argumentCount >= 0 && reads.count > function.argumentCount ? reads.count - function.argumentCount
+                                                                               : 0;
+}
+
+// False when a registered built-in has no scanned body (the scan and the registration disagree)
+// or reads past its registered count without testing argc.
 bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
                     const std::vector<GroupLabels::Label>& labels)
 {
@@ -117,9 +138,11 @@ bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
            "under the registration group that registers it. *Registered* is the argument count the function table "
            "holds (\"any\": any number), which a call is padded to; *reads* is what the built-in's code reads, from a "
            "parse of its body and of every function it hands its arguments to: the first N arguments, \"then all "
-           "given\" where it reads as many as the call passes, \"and reads not followed\" where it hands them to "
-           "code the parse does not follow. A built-in that reads more than its registered count takes the rest as "
-           "optional arguments; one that reads fewer ignores the others.\n";
+           "given\" where it reads as many as the call passes, \"up to M when given\" where it reads arguments "
+           "after N only when the call passes them (it tests argc first), \"and reads not followed\" where it "
+           "hands them to code the parse does not follow. A built-in that reads more than its registered count "
+           "takes the rest as optional arguments and tests argc before it reads them (the tool fails on one that "
+           "does not); one that reads fewer ignores the others.\n";
     bool complete = true;
     size_t next = 0;
     for (size_t id = 0; id < functions.size(); ++id) {
@@ -138,10 +161,15 @@ bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
         if (reads == nullptr) {
             std::cerr << "make_builtin_reference: no body of " << function.name << " was scanned\n";
             complete = false;
+        } else if (ReadsPastCount(function, *reads) > 0) {
+            std::cerr << "make_builtin_reference: " << function.name << " is registered with " << function.argumentCount
+                      << " arguments and reads " << reads->count
+                      << " without testing argc: a shorter call reads past its arguments\n";
+            complete = false;
         }
         out << "| `" << function.name << "` | " << Arguments(function.argumentCount) << " | "
-            << (reads ? Reads(*reads) : "?") << " | " << PageLink(BuiltinPage_ForFunction(function.name.c_str()))
-            << " |\n";
+            << (reads ? Reads(*reads, function.argumentCount) : "?") << " | "
+            << PageLink(BuiltinPage_ForFunction(function.name.c_str())) << " |\n";
     }
     return complete;
 }

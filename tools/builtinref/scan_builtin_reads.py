@@ -84,6 +84,10 @@ class Reads:
         self.upto = set()
         # Positions read only where a flag parameter is true (or false): (position, parameter, truth).
         self.guarded = set()
+        # Reads under tests of count parameters: (where, guards). where is ("c", position) or
+        # ("p", parameter, offset); each guard (parameter, bound) says the read runs only while
+        # that parameter is at least bound, ("c", n) or ("p", parameter, offset).
+        self.counted = set()
         self.rest = False
         self.unfollowed = set()
         self.calls = []
@@ -125,7 +129,35 @@ class Reads:
                 self.rest = True
             else:
                 self.unfollowed.add(value.why or "loop bound")
-        for (usr, position, add, values, guard) in other.calls:
+        for (where, guards) in other.counted:
+            kept, never = [], False
+            for (count, bound) in guards:
+                held = substitute_guard(count, bound, actuals)
+                if held == "never":
+                    never = True
+                elif held not in ("always", "unknown"):
+                    kept.append(held)
+            if never:
+                continue
+            for spot in substitute_where(where, offset, actuals, self):
+                if kept:
+                    self.counted.add((spot, tuple(sorted(kept))))
+                elif spot[0] == "c":
+                    self.positions.add(spot[1])
+                else:
+                    self.by_param.add((spot[1], spot[2]))
+        for (usr, position, add, values, guard, counts) in other.calls:
+            if counts:
+                kept, never = [], False
+                for (count, bound) in counts:
+                    held = substitute_guard(count, bound, actuals)
+                    if held == "never":
+                        never = True
+                    elif held not in ("always", "unknown"):
+                        kept.append(held)
+                if never:
+                    continue
+                counts = tuple(sorted(kept))
             if guard is not None:
                 flag = actuals[guard[0]] if guard[0] < len(actuals) else Value("unknown")
                 if flag.kind == "const" and len(flag.values) == 1:
@@ -136,7 +168,18 @@ class Reads:
                     guard = (flag.param, guard[1])
                 else:
                     guard = None
-            self.calls.append((usr, position, add + offset, [substitute(v, actuals) for v in values], guard))
+            self.calls.append((usr, position, add + offset, [substitute(v, actuals) for v in values], guard, counts))
+
+    def count(self, guards):
+        """These reads as reads under guards: they run only while the guards hold."""
+        guards = tuple(guards)
+        for p in self.positions | {p for (p, _, _) in self.guarded}:
+            self.counted.add((("c", p), guards))
+        for (q, add) in self.by_param:
+            self.counted.add((("p", q, add), guards))
+        self.counted = {(where, tuple(sorted(set(inner) | set(guards)))) for (where, inner) in self.counted}
+        self.calls = [(u, p, o, v, g, tuple(sorted(set(c or ()) | set(guards)))) for (u, p, o, v, g, c) in self.calls]
+        self.positions, self.guarded, self.by_param = set(), set(), set()
 
     def absorb(self, value):
         if value.kind == "const":
@@ -157,9 +200,11 @@ class Reads:
     def to_json(self):
         return {"positions": sorted(self.positions), "by_param": sorted(self.by_param), "upto": sorted(self.upto),
                 "guarded": sorted(self.guarded),
+                "counted": sorted([list(w), [[c, list(b)] for (c, b) in g]] for (w, g) in self.counted),
                 "rest": self.rest,
                 "unfollowed": sorted(self.unfollowed),
-                "calls": [[u, p, o, [v.to_json() for v in vals], g] for (u, p, o, vals, g) in self.calls]}
+                "calls": [[u, p, o, [v.to_json() for v in vals], g, [[n, list(b)] for (n, b) in c or ()]]
+                          for (u, p, o, vals, g, c) in self.calls]}
 
     @staticmethod
     def from_json(d):
@@ -168,10 +213,12 @@ class Reads:
         r.by_param = set(tuple(x) for x in d["by_param"])
         r.upto = set(tuple(x) for x in d["upto"])
         r.guarded = set(tuple(x) for x in d["guarded"])
+        r.counted = {(tuple(w), tuple((c, tuple(b)) for (c, b) in g)) for (w, g) in d["counted"]}
         r.rest = d["rest"]
         r.unfollowed = set(d["unfollowed"])
-        r.calls = [(u, p, o, [Value.from_json(v) for v in vals], tuple(g) if g else None)
-                   for (u, p, o, vals, g) in d["calls"]]
+        r.calls = [(u, p, o, [Value.from_json(v) for v in vals], tuple(g) if g else None,
+                    tuple((n, tuple(b)) for (n, b) in c))
+                   for (u, p, o, vals, g, c) in d["calls"]]
         return r
 
 
@@ -191,6 +238,61 @@ def substitute(value, actuals):
     if v.kind == "param":
         return Value("upto", param=v.param, offset=v.offset + value.offset, start=value.start)
     return v
+
+
+def substitute_bound(bound, actuals):
+    """A guard's bound as the caller sees it: ("c", n), ("p", parameter, offset), or None."""
+    if bound[0] == "c":
+        return bound
+    if bound[1] >= len(actuals):
+        return None
+    v = actuals[bound[1]]
+    if v.kind == "const" and v.values:
+        return ("c", min(v.values) + bound[2])
+    if v.kind == "param":
+        return ("p", v.param, v.offset + bound[2])
+    return None
+
+
+def substitute_guard(count, bound, actuals):
+    """A callee's guard (its parameter count is at least bound) in the caller's terms: the guard
+    on the caller's parameter, or "always", "never" or "unknown" where the caller passes a count
+    that is not its own parameter."""
+    if count >= len(actuals):
+        return "unknown"
+    v = actuals[count]
+    b = substitute_bound(bound, actuals)
+    if b is None:
+        return "unknown"
+    if v.kind == "param":
+        if b[0] == "c":
+            return (v.param, ("c", b[1] - v.offset))
+        return (v.param, ("p", b[1], b[2] - v.offset))
+    if v.kind == "const" and v.values and b[0] == "c":
+        if all(x >= b[1] for x in v.values):
+            return "always"
+        if all(x < b[1] for x in v.values):
+            return "never"
+    return "unknown"
+
+
+def substitute_where(where, offset, actuals, reads):
+    """The caller's positions of a callee's read at where, for args + offset."""
+    if where[0] == "c":
+        return [("c", where[1] + offset)]
+    if where[1] >= len(actuals):
+        reads.unfollowed.add("index from an argument not passed")
+        return []
+    v = actuals[where[1]]
+    if v.kind == "const":
+        return [("c", x + where[2] + offset) for x in v.values]
+    if v.kind == "param":
+        return [("p", v.param, v.offset + where[2] + offset)]
+    if v.kind in ("upto", "rest"):
+        reads.rest = True
+        return []
+    reads.unfollowed.add(v.why or "index")
+    return []
 
 
 class Value:
@@ -485,15 +587,75 @@ class FunctionScan:
         for c in self.body.walk_preorder():
             if c.kind == K.DECL_REF_EXPR and c.referenced is not None and key_of(c.referenced) == dkey:
                 flag = self.guard(c)
-                if flag is None:
+                counts = self.count_guards(c)
+                if flag is None and not counts:
                     self.use(c, offset, reads, seen)
                     continue
                 local = Reads()
                 self.use(c, offset, local, seen)
-                local.guarded |= {(pos, flag[0], flag[1]) for pos in local.positions}
-                local.positions = set()
-                local.calls = [(u, p, o, v, g or flag) for (u, p, o, v, g) in local.calls]
+                if flag is not None:
+                    local.guarded |= {(pos, flag[0], flag[1]) for pos in local.positions}
+                    local.positions = set()
+                    local.calls = [(u, p, o, v, g or flag, n) for (u, p, o, v, g, n) in local.calls]
+                if counts:
+                    local.count(counts)
                 reads.merge(local, 0, [Value("param", param=i) for i in range(len(self.params))])
+
+    def count_guards(self, node):
+        """The tests of count parameters that decide whether node runs, as guards (parameter,
+        bound): the branch of a condition or of && and || that holds node, and an earlier
+        statement of a block around it that returns when its condition holds."""
+        guards = []
+        child, p = node, self.parent(node)
+        while p is not None:
+            kids = list(p.get_children())
+            at = next((i for i, k in enumerate(kids) if k.hash == child.hash), None)
+            if p.kind == K.CONDITIONAL_OPERATOR and at in (1, 2) and len(kids) == 3:
+                guards += self.condition_guards(kids[0], at == 1)
+            elif p.kind == K.IF_STMT and at in (1, 2) and len(kids) in (2, 3) and kids[0].kind.is_expression():
+                guards += self.condition_guards(kids[0], at == 1)
+            elif p.kind == K.BINARY_OPERATOR and at == 1 and binary_op(p) in ("&&", "||"):
+                guards += self.condition_guards(kids[0], binary_op(p) == "&&")
+            elif p.kind == K.COMPOUND_STMT and at is not None:
+                for earlier in kids[:at]:
+                    parts = list(earlier.get_children()) if earlier.kind == K.IF_STMT else []
+                    if len(parts) == 2 and parts[0].kind.is_expression() and returns(parts[1]):
+                        guards += self.condition_guards(parts[0], False)
+            child, p = p, self.parent(p)
+        return guards
+
+    def condition_guards(self, cond, truth):
+        """What a condition's holding (truth) or failing tells of the function's parameters: the
+        guards (parameter, bound) for each parameter it shows to be at least a bound."""
+        c = strip(cond)
+        if c.kind == K.UNARY_OPERATOR and tokens_of(c)[:1] == ["!"]:
+            kids = list(c.get_children())
+            return self.condition_guards(kids[0], not truth) if kids else []
+        if c.kind != K.BINARY_OPERATOR:
+            return []
+        op = binary_op(c)
+        kids = list(c.get_children())
+        if op == "&&":
+            return self.condition_guards(kids[0], True) + self.condition_guards(kids[1], True) if truth else []
+        if op == "||":
+            return [] if truth else self.condition_guards(kids[0], False) + self.condition_guards(kids[1], False)
+        a, b = kids
+        # Each fact (x, y, k): x >= y + k.
+        facts = {True: {"<": [(b, a, 1)], "<=": [(b, a, 0)], ">": [(a, b, 1)], ">=": [(a, b, 0)],
+                        "==": [(a, b, 0), (b, a, 0)]},
+                 False: {"<": [(a, b, 0)], "<=": [(a, b, 1)], ">": [(b, a, 0)], ">=": [(b, a, 1)],
+                         "!=": [(a, b, 0), (b, a, 0)]}}[truth].get(op, [])
+        guards = []
+        for (x, y, k) in facts:
+            x = strip(x)
+            if x.kind != K.DECL_REF_EXPR or x.referenced is None or key_of(x.referenced) not in self.param_keys:
+                continue
+            bound = self.evaluate(y)
+            if bound.kind == "const" and bound.values:
+                guards.append((self.param_keys[key_of(x.referenced)], ("c", min(bound.values) + k)))
+            elif bound.kind == "param":
+                guards.append((self.param_keys[key_of(x.referenced)], ("p", bound.param, bound.offset + k)))
+        return guards
 
     def use(self, ref, offset, reads, seen):
         node = ref
@@ -585,9 +747,19 @@ class FunctionScan:
             return
         usr = key_of(callee)
         if definition is None and in_sources(callee):
-            reads.calls.append((usr, position, offset, values, None))
+            reads.calls.append((usr, position, offset, values, None, ()))
             return
         reads.unfollowed.add("call of " + callee.spelling)
+
+
+def returns(statement):
+    """A statement that ends in a return: a return, or a block whose last statement is one."""
+    if statement.kind == K.RETURN_STMT:
+        return True
+    if statement.kind == K.COMPOUND_STMT:
+        kids = list(statement.get_children())
+        return bool(kids) and kids[-1].kind == K.RETURN_STMT
+    return False
 
 
 def is_index_type(t):
@@ -850,17 +1022,21 @@ def shared_function_table(call):
 
 
 def follow_calls(reads, summaries, memo, active):
-    """reads with its calls into other units resolved; a call under a flag reads under it."""
+    """reads with its calls into other units resolved; a call under a flag or a test of a count
+    reads under it."""
     calls, reads.calls = reads.calls, []
-    for (callee, p, offset, values, guard) in calls:
+    for (callee, p, offset, values, guard, counts) in calls:
         resolved = resolve(callee, p, summaries, memo, active)
-        if guard is None:
+        if guard is None and not counts:
             reads.merge(resolved, offset, values)
             continue
         local = Reads()
         local.merge(resolved, offset, values)
-        reads.guarded |= {(pos, guard[0], guard[1]) for pos in local.positions}
-        local.positions = set()
+        if guard is not None:
+            local.guarded |= {(pos, guard[0], guard[1]) for pos in local.positions}
+            local.positions = set()
+        if counts:
+            local.count(counts)
         reads.merge(local, 0, [Value("param", param=i) for i in range(64)])
 
 
@@ -890,10 +1066,22 @@ def resolve(usr, position, summaries, memo, active):
 
 
 def describe(reads):
-    """count, rest, how: one more than the highest position read, reads up to argc, what was not
-    followed."""
+    """count, optional, rest, how: one more than the highest position read whatever the call
+    passes, one more than the highest read only when the call passes it (a test of argc before
+    it), reads up to argc, what was not followed."""
     rest = reads.rest
     how = set(reads.unfollowed)
+    read, optional = set(), set()
+    for (where, guards) in reads.counted:
+        if where[0] == "p":
+            if where[1] == ARGC:
+                rest = True
+            else:
+                how.add("index from parameter %d" % where[1])
+            continue
+        position = where[1]
+        given = any(count == ARGC and bound[0] == "c" and position < bound[1] for (count, bound) in guards)
+        (optional if given else read).add(position)
     for (q, _) in reads.by_param:
         if q == ARGC:
             rest = True  # args[argc - 1] and the like
@@ -904,9 +1092,10 @@ def describe(reads):
             rest = True
         else:
             how.add("loop bound from parameter %d" % q)
-    read = reads.positions | {pos for (pos, _, _) in reads.guarded}
+    read |= reads.positions | {pos for (pos, _, _) in reads.guarded}
     count = max(read) + 1 if read else 0
-    return count, rest, "; ".join(sorted(how))
+    optional = max(optional) + 1 if optional and max(optional) + 1 > count else 0
+    return count, optional, rest, "; ".join(sorted(how))
 
 
 # The built-in's argument count among its parameters (result, self, other, argc, args).
@@ -939,6 +1128,8 @@ def main():
             continue
         if options.only and options.only not in f:
             continue
+        if not os.path.exists(f):
+            continue  # removed since the build was configured: the next configure drops it
         with open(f, encoding="utf-8", errors="replace") as text:
             content = text.read()
             if "RValue" not in content and "{\"" not in content:
@@ -972,8 +1163,8 @@ def main():
             follow_calls(r, summaries, memo, set())
         else:
             r = resolve(usr, 4, summaries, memo, set())
-        count, rest, how = describe(r)
-        row = (name, count, rest, how)
+        count, optional, rest, how = describe(r)
+        row = (name, count, optional, rest, how)
         if row in seen:
             continue
         seen.add(row)
@@ -982,9 +1173,9 @@ def main():
         json.dump([[list(r), w] for r, w in out], open(options.json, "w"), indent=0)
     with open(options.output, "w") as f:
         f.write("// Written by tools/builtinref/scan_builtin_reads.py: what each built-in's code reads.\n")
-        for (name, count, rest, how), where in out:
-            f.write('{"%s", %d, %s, "%s"}, // %s\n' % (name, count, "true" if rest else "false",
-                                                   how.replace("\\", "\\\\").replace('"', '\\"'), where))
+        for (name, count, optional, rest, how), where in out:
+            f.write('{"%s", %d, %d, %s, "%s"}, // %s\n' % (name, count, optional, "true" if rest else "false",
+                                                       how.replace("\\", "\\\\").replace('"', '\\"'), where))
 
 
 if __name__ == "__main__":
