@@ -3,6 +3,7 @@
 
 #include "WorldTestSupport.h"
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -132,6 +133,64 @@ TEST_F(InstanceListWalks, RemovalsOutsideAWalkAndListsThatGoWithHoles)
     } // closing the walk closes list's hole and touches nothing of the destroyed list
     EXPECT_EQ(Letters(list), "C");
     EXPECT_EQ(list.SlotCount(), 1u);
+}
+
+// Outside a walk, removals in list order (as a room's end makes them) close the list from its
+// front: what stays keeps its order from position 0, before and after the dead front is dropped,
+// and a walk and appends made afterwards see the list as it is.
+TEST_F(InstanceListWalks, RemovalsFromTheFrontOutsideAWalkKeepTheListWhole)
+{
+    struct Case {
+        const char* name;
+        int count;
+        int removed;
+    };
+    const Case cases[] = {
+        {"one of four", 4, 1},
+        {"three of four, then the last", 4, 3},
+        {"130 of 200, past the point where the front is dropped", 200, 130},
+        {"199 of 200", 200, 199},
+        {"all of 200", 200, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<CInstance*> instances = MakeLetters(c.count);
+        CInstanceList list;
+        for (CInstance* instance : instances) list.Append(instance);
+        for (int i = 0; i < c.removed; ++i) list.Remove(instances[size_t(i)]);
+        const size_t kept = size_t(c.count - c.removed);
+        ASSERT_EQ(list.Count(), int32_t(kept));
+        ASSERT_EQ(list.SlotCount(), kept) << "no dead slot is a position";
+        for (size_t at = 0; at < kept; ++at) EXPECT_EQ(list.Slot(at), instances[size_t(c.removed) + at]);
+        EXPECT_EQ(list.First(), kept > 0 ? instances[size_t(c.removed)] : nullptr);
+        for (int i = 0; i < c.count; ++i) EXPECT_EQ(list.Contains(instances[size_t(i)]), i >= c.removed);
+        std::vector<CInstance*> iterated(list.begin(), list.end());
+        EXPECT_EQ(iterated, std::vector<CInstance*>(instances.begin() + c.removed, instances.end()));
+        // A walk by position that takes the first away and adds a removed one at the end.
+        {
+            const InstanceListWalk walk;
+            if (kept > 0) list.Remove(instances[size_t(c.removed)]);
+            list.Append(instances[0]);
+            if (kept > 0) {
+                EXPECT_EQ(list.Slot(0), nullptr) << "the walk keeps the hole";
+            }
+            EXPECT_EQ(list.Slot(list.SlotCount() - 1), instances[0]);
+        }
+        std::vector<CInstance*> expected(instances.begin() + std::min(c.removed + 1, c.count), instances.end());
+        expected.push_back(instances[0]);
+        EXPECT_EQ(std::vector<CInstance*>(list.begin(), list.end()), expected);
+        EXPECT_EQ(list.SlotCount(), expected.size()) << "the holes close with the walk";
+        EXPECT_EQ(list.Count(), int32_t(expected.size()));
+        // The middle and the end still close their gaps at once.
+        if (expected.size() >= 3) {
+            list.Remove(expected[1]);
+            list.Remove(expected.back());
+            EXPECT_EQ(list.SlotCount(), expected.size() - 2);
+            EXPECT_EQ(list.Slot(0), expected[0]);
+            EXPECT_EQ(list.Slot(1), expected[2]);
+        }
+        for (CInstance* instance : instances) instance->m_object->RemoveInstance(instance);
+    }
 }
 
 // A with over the object, started while a walk is open (an event of the pass runs it), takes

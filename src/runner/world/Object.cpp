@@ -117,7 +117,14 @@ void CInstanceList::Remove(CInstance* instance)
     if (it == m_slots.end() || instance == nullptr) return;
     --m_count;
     if (s_openWalks == 0) {
-        m_slots.erase(it);
+        // No walk holds a position: the list closes up, from the front by moving its start.
+        if (it == m_slots.begin() + std::ptrdiff_t(m_front)) {
+            *it = nullptr;
+            m_firstLive = ++m_front;
+            TrimFront();
+        } else {
+            m_slots.erase(it);
+        }
         return;
     }
     *it = nullptr;
@@ -134,7 +141,22 @@ void CInstanceList::Clear()
 {
     m_slots.clear();
     m_count = 0;
+    m_front = 0;
     m_firstLive = 0;
+}
+
+void CInstanceList::TrimFront()
+{
+    constexpr size_t kLeastTrim = 64;
+    if (m_front == m_slots.size()) {
+        m_slots.clear();
+    } else if (m_front >= kLeastTrim && 2 * m_front >= m_slots.size()) {
+        m_slots.erase(m_slots.begin(), m_slots.begin() + std::ptrdiff_t(m_front));
+    } else {
+        return;
+    }
+    m_firstLive -= m_front;
+    m_front = 0;
 }
 
 bool CInstanceList::Contains(const CInstance* instance) const
@@ -152,6 +174,7 @@ CInstance* CInstanceList::First() const
 void CInstanceList::CloseHoles()
 {
     std::erase(m_slots, nullptr);
+    m_front = 0;
     m_firstLive = 0;
     if (m_hasHoles) std::erase(s_listsWithHoles, this);
     m_hasHoles = false;

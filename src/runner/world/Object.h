@@ -53,7 +53,10 @@ using ChildMap = RobinHoodMap<CObject*, ChildMap_Hash>;
 // InstanceListWalk is open anywhere, a removal leaves a hole (a null slot) instead of moving the
 // slots after it, so a walk's position stays on the instance it was at; the last walk to close
 // closes the holes of every list that has some. Appending during a walk adds a slot at the end,
-// which the walk reaches (as the linked list it replaces did).
+// which the walk reaches (as the linked list it replaces did). Outside a walk, removing the first
+// instance moves the list's start past its slot rather than every slot after it down, so a room
+// that frees its instances in list order does so in linear time; the dead slots in front are
+// dropped once they are half the storage.
 class CInstanceList {
 public:
     // Iterates the instances (holes skipped) by position, so appending during the loop is safe.
@@ -66,7 +69,7 @@ public:
         using reference = CInstance*;
 
         Iterator(const CInstanceList* list, size_t at) : m_list(list), m_at(at) { Settle(); }
-        CInstance* operator*() const { return m_list->m_slots[m_at]; }
+        CInstance* operator*() const { return m_list->Slot(m_at); }
         Iterator& operator++()
         {
             ++m_at;
@@ -79,7 +82,7 @@ public:
     private:
         void Settle()
         {
-            while (m_at < m_list->m_slots.size() && m_list->m_slots[m_at] == nullptr) ++m_at;
+            while (m_at < m_list->SlotCount() && m_list->Slot(m_at) == nullptr) ++m_at;
         }
         const CInstanceList* m_list;
         size_t m_at;
@@ -103,17 +106,22 @@ public:
     CInstance* First() const;
     // Positions 0 .. SlotCount() - 1, for walks by position; a slot is null where a removal
     // during a walk left a hole.
-    size_t SlotCount() const { return m_slots.size(); }
-    CInstance* Slot(size_t at) const { return m_slots[at]; }
+    size_t SlotCount() const { return m_slots.size() - m_front; }
+    CInstance* Slot(size_t at) const { return m_slots[m_front + at]; }
     Iterator begin() const { return Iterator(this, 0); }
-    Iterator end() const { return Iterator(this, m_slots.size()); }
+    Iterator end() const { return Iterator(this, SlotCount()); }
     // Moves the instances together over the holes (walks closed only).
     void CloseHoles();
 
 private:
+    // Drops the dead slots in front once they are half the storage (or all of it).
+    void TrimFront();
+
     std::vector<CInstance*> m_slots;
     int32_t m_count = 0;
-    // No live instance lies before this position.
+    // Where the list starts in m_slots: the slots before it are gone (null), position 0 is here.
+    size_t m_front = 0;
+    // No live instance lies before this index of m_slots (never before m_front).
     size_t m_firstLive = 0;
     bool m_hasHoles = false;
 };
