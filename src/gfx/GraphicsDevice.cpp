@@ -36,6 +36,20 @@ std::unique_ptr<IGpuDevice> s_device;
 std::unique_ptr<IGpuSwapChain> s_swapChain;
 GraphicsServices s_services;
 
+// A process that ends with the device up (std::exit after a fatal error, a program that never
+// shuts it down) destroys its statics in an order no file sets: the tables destroyed after the
+// device (the vertex buffers' GPU records among them) released their objects through the freed
+// device. Declared after the device and its swap chain, so destroyed before them, this forgets
+// them first, and what is destroyed later finds no device.
+struct ForgetTheDeviceAtExit {
+    ~ForgetTheDeviceAtExit()
+    {
+        g_SwapChain = nullptr;
+        GR_D3D_Context = nullptr;
+        GR_D3D_Device = nullptr;
+    }
+} s_forgetTheDeviceAtExit;
+
 constexpr const char* kSourceFile = "Graphics_DisplayM";
 
 void ForgetBackBuffer()

@@ -17,6 +17,7 @@
 #include "lib/BufferDevice.h"
 #include "lib/BufferTable.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -258,6 +259,20 @@ TEST_P(VertexBufferTest, AFrozenBufferDrawsFromItsOwnBufferWithoutACopy)
     if (!Checked()) {
         EXPECT_EQ(Real("vertex_freeze", {R::Real(vb)}), -1);
     }
+}
+
+// A process that ends with the device up and a frozen buffer alive (std::exit after a fatal
+// error, a program that never shuts the device down) destroys the device and the buffer table in
+// an order no file sets: the buffer's release at exit finds no device rather than the freed one.
+TEST_P(VertexBufferTest, AnExitWithTheDeviceUpAndAFrozenBufferAliveEndsCleanly)
+{
+    EXPECT_EXIT(
+        {
+            const double vb = Build24(3, Format24());
+            if (Real("vertex_freeze", {R::Real(vb)}) != 0) std::_Exit(2);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST_P(VertexBufferTest, AFreezeThatCannotMakeItsBufferKeepsTheCpuData)
