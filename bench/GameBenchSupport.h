@@ -20,6 +20,7 @@
 #include "runner/data/Session.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
+#include "runner/shell/Startup.h"
 #include "runner/world/RoomChange.h"
 
 class BenchGameFolder {
@@ -43,8 +44,20 @@ public:
 
     const std::filesystem::path& Root() const { return m_root; }
 
+    // The game's native library copied beside game.dat as libnative_cursor.so, where the runner
+    // opens the game's extension; false, with the reason on standard error.
+    bool AddNativeCursorLibrary(const char* program, const char* library) const
+    {
+        std::error_code failure;
+        std::filesystem::copy_file(library, m_root / "libnative_cursor.so", failure);
+        if (failure) std::fprintf(stderr, "%s: %s: %s\n", program, library, failure.message().c_str());
+        return !failure;
+    }
+
     // game/ with the room "rm_bench" first and edit applied, packed into game.dat here, which the
-    // switches then name; false, with the reason on standard error.
+    // switches then name, and the process readied for the load as the runner readies it once it
+    // has read its command line (Runner_EarlyInit: the camera and view built-ins, which the input
+    // library binds, take the first function ids there); false, with the reason on standard error.
     bool Pack(const char* program, const std::function<bool(PackGame&)>& edit = {}) const
     {
         PackGame game;
@@ -71,7 +84,7 @@ public:
             .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
         g_Switches = RunnerSwitches{};
         g_Switches.gamePath = file.string();
-        return true;
+        return Runner_EarlyInit();
     }
 
 private:

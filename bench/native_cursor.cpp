@@ -67,9 +67,8 @@ public:
         if (!m_window) return;
         Background_InitTextures();
         Sprite_InitTextures();
-        std::error_code failure;
-        fs::copy_file(NATIVE_CURSOR_LIBRARY, m_folder.Root() / "libnative_cursor.so", failure);
-        m_ready = !failure && m_folder.Pack("bench_native_cursor", AddSprite) && Startup_LoadGame() == 0;
+        m_ready = m_folder.AddNativeCursorLibrary("bench_native_cursor", NATIVE_CURSOR_LIBRARY) &&
+                  m_folder.Pack("bench_native_cursor", AddSprite) && Startup_LoadGame() == 0;
         if (!m_ready) return;
         Run_Start();
         m_sprite = Call(f_asset_get_index, nullptr, nullptr, String("spr_bench_cursor"));
