@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "BenchDevice.h"
+#include "BenchSaveArea.h"
 #include "gfx/VertexBatch.h"
 #include "skeleton/SkAtlas.h"
 #include "skeleton/SkSkeleton.h"
@@ -81,6 +82,9 @@ struct Fixture {
 
     explicit Fixture(const std::string& json = SkeletonText())
     {
+        // The atlas's page is looked for in the save area and the game's files before the
+        // fixture puts its own pixels in: without a save area the sandbox refuses the look-up.
+        static const BenchSaveArea area;
         if (!Bench_StartNullDevice(256, 256)) return;
         SkeletonWorld_Hooks().gameSpeed = [] { return 60.0f; };
         const std::string atlas = "page.png\nsize: 16, 16\ntex\n  xy: 0, 0\n  size: 16, 16\n";

@@ -3,6 +3,7 @@
 // the same glyphs alone; wrapping a 10 KB text with string_width_ext beside one pass that sums
 // the advances. Process CPU time.
 #include "BenchDevice.h"
+#include "BenchSaveArea.h"
 #include "font/Font.h"
 #include "font/FontSettings.h"
 #include "font/FontTable.h"
@@ -26,6 +27,9 @@ const char* const kFontFile = "DejaVuSans.ttf";
 int32_t Font()
 {
     static const int32_t index = [] {
+        // The font file is looked for in the save area and the game's files before the system's
+        // fonts: without a save area the sandbox refuses the first look-up.
+        static const BenchSaveArea area;
         Bench_StartNullDevice(64, 64);
         Font_Reset();
         Font_Settings().texturePageSize = 2048;
