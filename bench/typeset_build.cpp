@@ -26,6 +26,10 @@ namespace {
 constexpr int kBuildsPerCollection = 64;
 constexpr double kWrapWidth = 300;
 
+// A Value is no root of the collector: what outlives a collection is held by a global.
+TWL_NAME(bench_element);
+TWL_NAME(bench_frozen_model);
+
 bool GameUp()
 {
     return TypesetBench_RegularFontUp(std::string(TYPESET_PAGES_FIXTURE) + "/game.json");
@@ -48,7 +52,8 @@ Value Build(const Value& element)
 void BM_TypesetBuildModel(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    const Value element = Element(false);
+    SetGlobal(n_bench_element, Element(false));
+    const Value element = GetGlobal(n_bench_element);
     const Value names = Get(Call(twl_Script___typeset_get_cache_state, GlobalObject, GlobalObject),
                             n___mcache_name_array);
     int builds = 0;
@@ -63,6 +68,7 @@ void BM_TypesetBuildModel(benchmark::State& state)
     }
     state.counters["lines"] =
         Get(Call(twl_Script___typeset_get_generator_state, GlobalObject, GlobalObject), n___line_count).ToReal();
+    SetGlobal(n_bench_element, Undefined());
 }
 BENCHMARK(BM_TypesetBuildModel)->Unit(benchmark::kMicrosecond);
 
@@ -74,11 +80,19 @@ void BM_TypesetBuildFloor(benchmark::State& state)
 }
 BENCHMARK(BM_TypesetBuildFloor)->Unit(benchmark::kMicrosecond);
 
-// One frozen model, held for the process; its page's record.
-const Value& FrozenModel()
+// One frozen model, held for the process, its page drawn once: a page makes its buffers when it
+// is first drawn. Its page's record.
+Value FrozenModel()
 {
-    static const Value model = Build(Element(true));
-    return model;
+    static const bool made = [] {
+        const Value model = Build(Element(true));
+        SetGlobal(n_bench_frozen_model, model);
+        CallMember(model, n___submit, GlobalObject, Real(0), Real(1), Bool(false));
+        GR_VB_Flush();
+        return true;
+    }();
+    static_cast<void>(made);
+    return GetGlobal(n_bench_frozen_model);
 }
 Value FrozenRecord()
 {
@@ -88,7 +102,7 @@ Value FrozenRecord()
 void BM_TypesetFrozenPageSubmit(benchmark::State& state)
 {
     if (!GameUp()) return state.SkipWithError("the game did not load");
-    const Value& model = FrozenModel();
+    const Value model = FrozenModel();
     const Value page = Real(0), feather = Real(1), once = Bool(false);
     for (auto _ : state) CallMember(model, n___submit, GlobalObject, page, feather, once);
 }
