@@ -1,6 +1,7 @@
 // Compiled game code touches the runtime only through the kit: a file under scripts/ or game/
-// includes "script/Kit.h" and headers of its own library, nothing else (no runner class, no
-// other library, no system header). A library is a folder right under scripts/ (scripts/statekit,
+// includes "script/Kit.h" (and the kit's constants, "script/Constants.h", plain numbers) and
+// headers of its own library, nothing else (no runner class, no other library, no system header).
+// A library is a folder right under scripts/ (scripts/statekit,
 // scripts/game) or the game's folder itself; its headers are reached relative to the including
 // file or from the folder above the library ("statekit/Names.h"), and must stay inside it.
 
@@ -17,6 +18,7 @@ namespace {
 
 const fs::path kRoot = RUNNER_SOURCE_DIR;
 constexpr const char* kKit = "script/Kit.h";
+constexpr const char* kKitConstants = "script/Constants.h";
 
 // The text between the delimiters of a line's include ("#include \"x.h\"" or <x.h>, spaces
 // allowed around '#').
@@ -46,7 +48,7 @@ bool Inside(const fs::path& path, const fs::path& folder)
 template <class Exists>
 bool Allowed(const fs::path& file, const fs::path& libraryRoot, const std::string& include, Exists&& exists)
 {
-    if (include == std::string("\"") + kKit + "\"") return true;
+    if (include == std::string("\"") + kKit + "\"" || include == std::string("\"") + kKitConstants + "\"") return true;
     if (include.front() != '"') return false;
     const fs::path path = include.substr(1, include.size() - 2);
     if (path.is_absolute()) return false;

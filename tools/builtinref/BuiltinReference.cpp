@@ -19,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "BuiltinConstants.h"
 #include "BuiltinPages.h"
 #include "core/BuiltinVariables.h"
 #include "core/Console.h"
@@ -27,6 +26,7 @@
 #include "runner/builtins/Builtins.h"
 #include "runner/data/GeneralInfo.h"
 #include "runner/shell/Startup.h"
+#include "script/Constants.h"
 
 namespace {
 
@@ -206,12 +206,14 @@ std::string ConstantValue(double value, bool hex)
 void WriteConstants(std::ostream& out)
 {
     out << "\n## Constants\n\n"
-           "Compiled code writes a constant as its value (`Real(27)` for `vk_escape`); a bytecode listing too "
-           "(`push.d 27`). The families the built-ins above take:\n";
-    for (const BuiltinConstantFamily& family : BuiltinConstant_Families()) {
+           "The families the built-ins above take, from the kit's `script/Constants.h`: compiled code names them "
+           "`twl::vk_escape` (`Real(twl::vk_escape)`, the value 27), and a bytecode listing writes the value "
+           "(`push.d 27`).\n";
+    for (const twl::ConstantFamily& family : twl::kConstantFamilies) {
         out << "\n### " << family.title << "\n\n" << family.note << "\n\n| constant | value |\n|---|---|\n";
-        for (const BuiltinConstant& constant : family.constants)
-            out << "| `" << constant.name << "` | " << ConstantValue(constant.value, family.hex) << " |\n";
+        for (size_t i = 0; i < family.count; ++i)
+            out << "| `" << family.constants[i].name << "` | " << ConstantValue(family.constants[i].value, family.hex)
+                << " |\n";
     }
 }
 
