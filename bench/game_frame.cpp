@@ -270,9 +270,10 @@ public:
         if (!m_ready) return;
         Background_InitTextures();
         Sprite_InitTextures();
-        m_ready = m_folder.Pack("bench_game_frame", [](PackGame& game) {
-            return BenchGame_StartIn(game, "rm_game");
-        }) && Startup_LoadGame() == 0;
+        m_ready = m_folder.AddNativeCursorLibrary("bench_game_frame", NATIVE_CURSOR_LIBRARY) &&
+                  m_folder.Pack("bench_game_frame",
+                                [](PackGame& game) { return BenchGame_StartIn(game, "rm_game"); }) &&
+                  Startup_LoadGame() == 0;
         if (!m_ready) return;
         Run_Start();
         g_FrameClock.pacingOn = false;
@@ -1050,7 +1051,8 @@ WholeRun ReplayTheWholeRun()
     const fs::path records = folder.Root() / "whole_run.rec";
     if (!InputScript_ConvertFile((fs::path(GAME_E2E_DIR) / "whole_run.input").string(), 0, &script, &error)) {
         run.failure = error;
-    } else if (!folder.Pack("bench_game_frame", [](PackGame& game) { return BenchGame_StartIn(game, "rm_title"); })) {
+    } else if (!folder.AddNativeCursorLibrary("bench_game_frame", NATIVE_CURSOR_LIBRARY) ||
+               !folder.Pack("bench_game_frame", [](PackGame& game) { return BenchGame_StartIn(game, "rm_title"); })) {
         run.failure = "the game did not pack";
     } else {
         std::ofstream(records, std::ios::binary)
