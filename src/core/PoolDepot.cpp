@@ -19,11 +19,11 @@ PoolDepot::PoolDepot(size_t elementBytes) : m_elementBytes(elementBytes)
 
 int64_t PoolDepot::Find(uintptr_t address)
 {
-    if (m_last < m_chunks.size() && address >= m_chunks[m_last].base && address <= m_chunks[m_last].end)
+    if (m_last < m_chunks.size() && address >= m_chunks[m_last].start && address <= m_chunks[m_last].end)
         return int64_t(m_last);
-    // The last chunk whose base is not above the address.
+    // The last chunk that does not start above the address.
     const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), address,
-                                        [](uintptr_t value, const Chunk& chunk) { return value < chunk.base; });
+                                        [](uintptr_t value, const Chunk& chunk) { return value < chunk.start; });
     if (after == m_chunks.begin()) return -1;
     const size_t index = size_t(after - m_chunks.begin()) - 1;
     if (address > m_chunks[index].end) return -1;
@@ -36,16 +36,17 @@ int64_t PoolDepot::AddChunk(const ChunkRange& range)
     // Elements are aligned to their size inside the allocation: the bits count from the aligned
     // address at or below its start, so the chunk's layout (its header) need not be known here.
     Chunk chunk;
-    chunk.base = range.start & ~uintptr_t(m_elementBytes - 1);
+    chunk.start = range.start;
     chunk.end = range.end;
+    chunk.base = range.start & ~uintptr_t(m_elementBytes - 1);
     const size_t elements = (chunk.end - chunk.base) / m_elementBytes + 1;
     try {
         chunk.bits.assign((elements + kWordBits - 1) / kWordBits, 0);
-        const auto at = std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk.base,
-                                         [](uintptr_t value, const Chunk& known) { return value < known.base; });
+        const auto at = std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk.start,
+                                         [](uintptr_t value, const Chunk& known) { return value < known.start; });
         const size_t index = size_t(at - m_chunks.begin());
-        TWL_ASSERT(index == 0 || m_chunks[index - 1].end < chunk.base, "chunks do not overlap");
-        TWL_ASSERT(index == m_chunks.size() || chunk.end < m_chunks[index].base, "chunks do not overlap");
+        TWL_ASSERT(index == 0 || m_chunks[index - 1].end < chunk.start, "chunks do not overlap");
+        TWL_ASSERT(index == m_chunks.size() || chunk.end < m_chunks[index].start, "chunks do not overlap");
         m_occupied.resize((m_chunks.size() + 1 + kWordBits - 1) / kWordBits, 0);
         m_chunks.insert(at, std::move(chunk));
         // Chunks are met a few hundred times in a run: the summary is rebuilt rather than shifted.

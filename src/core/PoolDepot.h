@@ -3,8 +3,9 @@
 // handed out again lowest address first.
 //
 // Invariants:
-// - Every chunk the depot knows is a range [base, end] of whole elements (base aligned to the
-//   element size), and the chunks are kept in ascending address order without overlap.
+// - Every chunk the depot knows is the range [start, end] of a pool chunk's allocation, and the
+//   chunks are kept in ascending address order without overlap. Its elements are counted from
+//   base, the element-aligned address at or below start (which may lie inside the chunk before).
 // - An element is in the depot exactly when its bit in its chunk's bitmap is set; free counts
 //   the bits of a chunk, and a chunk's bit in the summary is set exactly when free > 0.
 // - lowWord never lies above the chunk's first word that has a bit set.
@@ -44,8 +45,9 @@ public:
 
 private:
     struct Chunk {
-        uintptr_t base = 0;
+        uintptr_t start = 0;
         uintptr_t end = 0; // the last byte
+        uintptr_t base = 0;
         uint32_t free = 0;
         uint32_t lowWord = 0;
         std::vector<uint64_t> bits;

@@ -125,3 +125,26 @@ TEST(PoolDepotTest, AChunkWhoseStartIsNotAlignedCountsFromTheElementBelowIt)
     EXPECT_TRUE(depot.Put(At(0x10000000 + kElement), chunkOf));
     EXPECT_EQ(TakeAll(depot, 4), (std::vector<uintptr_t>{0x10000000 + kElement, last}));
 }
+
+TEST(PoolDepotTest, ChunksSideBySideWhoseElementsAlignBelowTheirStartAreKeptApart)
+{
+    // Two heap blocks one after the other, neither aligned: the element-aligned address below the
+    // second's start, from which its elements are counted, lies inside the first.
+    const uintptr_t firstStart = 0x10000000 + 48;
+    const uintptr_t firstEnd = firstStart + kChunkBytes + kElement - 1;
+    const uintptr_t secondStart = firstEnd + 1;
+    const uintptr_t secondEnd = secondStart + kChunkBytes + kElement - 1;
+    const auto chunkOf = [&](const void* element) {
+        const auto address = reinterpret_cast<uintptr_t>(element);
+        return address <= firstEnd ? PoolDepot::ChunkRange{firstStart, firstEnd}
+                                   : PoolDepot::ChunkRange{secondStart, secondEnd};
+    };
+    const uintptr_t firstLast = 0x10000000 + kChunkBytes; // the first chunk's last element
+    const uintptr_t secondFirst = (secondStart + kElement - 1) & ~uintptr_t(kElement - 1);
+    PoolDepot depot(kElement);
+    for (uintptr_t element : {secondFirst + kElement, firstLast, secondFirst, 0x10000000 + kElement})
+        ASSERT_TRUE(depot.Put(At(element), chunkOf));
+    EXPECT_EQ(depot.ChunkCount(), 2u);
+    EXPECT_EQ(TakeAll(depot, 3),
+              (std::vector<uintptr_t>{0x10000000 + kElement, firstLast, secondFirst, secondFirst + kElement}));
+}
