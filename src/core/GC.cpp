@@ -1191,6 +1191,10 @@ void GC_Init()
     Collector& c = C();
     for (int32_t g = 0; g < GC_GENERATIONS; ++g) c.generations[g].m_number = g;
     if (GlobalObject) Remember(c, kOldestGeneration, GlobalObject);
+    // The root container is a root of its own, as the global object is: held only through the
+    // global object's "ObjectContainer" member, which a script may assign, it went with the next
+    // deep collection, and everything the runner keeps in it with it.
+    if (GCObjectContainer* root = ObjectContainer_Root()) Remember(c, kOldestGeneration, root);
     if (Generational() && c.threadMode) StartGCThread();
 }
 
@@ -1410,6 +1414,7 @@ void GC_ReleaseRoots()
     GC_ProcessDecrefLists();
     Collector& c = C();
     if (GlobalObject) ForgetUpTo(c, GlobalObject, ClampGeneration(GlobalObject->m_generation));
+    if (GCObjectContainer* root = ObjectContainer_Root()) ForgetUpTo(c, root, ClampGeneration(root->m_generation));
     if (c.hooks.releaseRunnerRoots) c.hooks.releaseRunnerRoots();
     GlobalObject = nullptr;
     ObjectContainer_ClearRoot();

@@ -114,6 +114,36 @@ TEST_F(GCTest, AStructOnlyAGlobalHoldsSurvivesAYoungCollection)
     EXPECT_EQ(held->m_generation, 0) << "a young collection promotes nothing";
 }
 
+// The root container keeps what it holds through every collection, the deepest too, once the
+// global object's "ObjectContainer" member holds something else (a script may assign it): held
+// only through that member, the container went with the next collection that reached the oldest
+// generation, and every object the runner keeps in it (a time source's argument array, a callback
+// proxy) with it.
+TEST_F(GCTest, TheRootContainerOutlivesTheGlobalMemberThatNamedIt)
+{
+    GCObjectContainer* root = ObjectContainer_Root();
+    ASSERT_NE(root, nullptr);
+    PTObjectBase* held = NewCollectedStruct();
+    ObjectContainer_Add(held);
+    // Weak references the global object holds: probes that do not depend on the container.
+    const auto probe = [](const char* name, PTObjectBase* target) {
+        auto* weak = new CWeakRef();
+        CWeakRef::SetTarget(weak, target);
+        target->AddWeakRef(weak);
+        Link(GlobalObject, name, weak);
+        return weak;
+    };
+    CWeakRef* rootProbe = probe("root_probe", root);
+    CWeakRef* heldProbe = probe("held_probe", held);
+    Link(GlobalObject, "ObjectContainer", NewCollectedStruct());
+    for (int i = 0; i < 2; ++i) GCCollect();
+    EXPECT_EQ(HeapFault(), "");
+    ASSERT_EQ(rootProbe->m_target, root);
+    EXPECT_EQ(ObjectContainer_Root(), root);
+    EXPECT_EQ(heldProbe->m_target, held);
+    EXPECT_TRUE(PointerSet_Contains(&root->m_set, held));
+}
+
 TEST_F(GCTest, AnObjectBornDuringATraversalSurvivesItAndTheNextCollectionFreesIt)
 {
     FakeClock clock(1'000'000, kSlowestReadStep);
