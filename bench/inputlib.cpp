@@ -647,6 +647,9 @@ void BM_SystemTickFourPlayersVibrating(benchmark::State& state)
     Gamepad_ScanXInput();
     Call(twl_Script___input_system_tick, caller, nullptr);
     Gamepad_Shutdown();
+    // The back end loaded again, as the built-ins' registration leaves it: shut down, the
+    // gamepad reads of the benchmarks after this one reported a missing SDL subsystem.
+    Gamepad_LoadBackEnd();
 }
 BENCHMARK(BM_SystemTickFourPlayersVibrating)->Arg(0)->Arg(8)->Unit(benchmark::kMicrosecond);
 
