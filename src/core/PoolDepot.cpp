@@ -42,6 +42,7 @@ int64_t PoolDepot::AddChunk(const ChunkRange& range)
     const size_t elements = (chunk.end - chunk.base) / m_elementBytes + 1;
     try {
         chunk.bits.assign((elements + kWordBits - 1) / kWordBits, 0);
+        chunk.words.assign((chunk.bits.size() + kWordBits - 1) / kWordBits, 0);
         const auto at = std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk.start,
                                          [](uintptr_t value, const Chunk& known) { return value < known.start; });
         const size_t index = size_t(at - m_chunks.begin());
@@ -73,17 +74,13 @@ void PoolDepot::PutAt(size_t index, uintptr_t address)
 {
     Chunk& chunk = m_chunks[index];
     const size_t element = (address - chunk.base) / m_elementBytes;
-    const auto word = uint32_t(element / kWordBits);
+    const size_t word = element / kWordBits;
     const uint64_t bit = uint64_t(1) << (element % kWordBits);
     // An element given back twice is in the depot once, so it is never handed out twice.
     if (chunk.bits[word] & bit) return;
+    if (chunk.bits[word] == 0) chunk.words[word / kWordBits] |= uint64_t(1) << (word % kWordBits);
     chunk.bits[word] |= bit;
-    if (chunk.free++ == 0) {
-        chunk.lowWord = word;
-        SetOccupied(index, true);
-    } else {
-        chunk.lowWord = std::min(chunk.lowWord, word);
-    }
+    if (chunk.free++ == 0) SetOccupied(index, true);
     ++m_count;
 }
 
@@ -94,20 +91,22 @@ int32_t PoolDepot::Take(void** out, int32_t count)
         while (m_occupied[summary] != 0 && taken < count) {
             const size_t index = summary * kWordBits + size_t(std::countr_zero(m_occupied[summary]));
             Chunk& chunk = m_chunks[index];
-            uint32_t word = chunk.lowWord;
-            while (chunk.free > 0 && taken < count) {
-                uint64_t& bits = chunk.bits[word];
-                if (bits == 0) {
-                    ++word;
-                    continue;
+            // The words that hold elements are found through their own bits: a chunk that holds a
+            // few elements far apart is not read word by word.
+            for (size_t group = 0; group < chunk.words.size() && taken < count; ++group) {
+                while (chunk.words[group] != 0 && taken < count) {
+                    const size_t word = group * kWordBits + size_t(std::countr_zero(chunk.words[group]));
+                    uint64_t& bits = chunk.bits[word];
+                    while (bits != 0 && taken < count) {
+                        const auto bit = size_t(std::countr_zero(bits));
+                        bits &= bits - 1;
+                        out[taken++] = reinterpret_cast<void*>(chunk.base + (word * kWordBits + bit) * m_elementBytes);
+                        --chunk.free;
+                        --m_count;
+                    }
+                    if (bits == 0) chunk.words[group] &= chunk.words[group] - 1;
                 }
-                const auto bit = uint32_t(std::countr_zero(bits));
-                bits &= bits - 1;
-                out[taken++] = reinterpret_cast<void*>(chunk.base + (size_t(word) * kWordBits + bit) * m_elementBytes);
-                --chunk.free;
-                --m_count;
             }
-            chunk.lowWord = word;
             if (chunk.free == 0) SetOccupied(index, false);
         }
     }

@@ -8,7 +8,7 @@
 //   base, the element-aligned address at or below start (which may lie inside the chunk before).
 // - An element is in the depot exactly when its bit in its chunk's bitmap is set; free counts
 //   the bits of a chunk, and a chunk's bit in the summary is set exactly when free > 0.
-// - lowWord never lies above the chunk's first word that has a bit set.
+// - A chunk's word summary has a bit set exactly for each of its bitmap's words that is not 0.
 // Not thread-safe: the memory manager holds its lock around every call.
 //
 // Why an order at all: a plain list handed elements back in the order they had come in, which
@@ -49,8 +49,8 @@ private:
         uintptr_t end = 0; // the last byte
         uintptr_t base = 0;
         uint32_t free = 0;
-        uint32_t lowWord = 0;
-        std::vector<uint64_t> bits;
+        std::vector<uint64_t> bits;  // a bit per element
+        std::vector<uint64_t> words; // a bit per word of bits that is not 0
     };
 
     // The index of the chunk holding address, or -1.
