@@ -97,10 +97,14 @@ TWL_BUILTIN(F_ScriptExecute)
     CallById(result, self, other, id, argc > 0 ? argc - 1 : 0, argc > 0 ? args + 1 : nullptr);
 }
 
+constexpr const char* kNotAnArray = "script_execute_ext : argument 2 is not an array";
+
+// A call of fewer than two has no array, nor an offset that would be reported first.
 TWL_BUILTIN(F_ScriptExecuteExt)
 {
+    if (argc < 2) return Error_RaiseMessage(kNotAnArray);
     const RefDynamicArrayOfRValue* array = nullptr;
-    if (argc >= 2 && args[1].Kind() == VALUE_ARRAY) array = args[1].AsArray();
+    if (args[1].Kind() == VALUE_ARRAY) array = args[1].AsArray();
     const bool hasArray = array != nullptr;
     const int32_t length = hasArray && array->m_items != nullptr ? array->m_length : 0;
     int32_t offset = 0;
@@ -119,7 +123,7 @@ TWL_BUILTIN(F_ScriptExecuteExt)
         if (count < 0) count = 0;
     }
     if (!hasArray) {
-        PTError("script_execute_ext : argument 2 is not an array");
+        Error_RaiseMessage(kNotAnArray);
         return;
     }
     const int32_t id = PTGetInt32(args, 0);

@@ -49,15 +49,17 @@ void SetFlag(RValue* result, bool value)
 
 // The optional play arguments (gain, offset, pitch, mask) are read only when the call passes
 // one to four of them; a call with more keeps every default.
+// Each read tests argc itself rather than a count taken from it, so that the reference's scan of
+// the built-ins (tools/builtinref) sees that none passes what the call gave.
 void ReadOptionalPlayArguments(SoundPlayRequest* request, int argc, RValue* args, int required, bool skipUndefined)
 {
-    const int optional = argc - required;
-    if (optional < 1 || optional > 4) return;
-    const auto isUndefined = [&](int i) { return skipUndefined && args[i].Kind() == VALUE_UNDEFINED; };
+    if (argc <= required || argc > required + 4) return;
     request->gain = float(PTGetReal(args, required));
-    if (optional >= 2 && !isUndefined(required + 1)) request->offset = float(PTGetReal(args, required + 1));
-    if (optional >= 3 && !isUndefined(required + 2)) request->pitch = float(PTGetReal(args, required + 2));
-    if (optional >= 4) request->listenerMask = PTGetUint32(args, required + 3);
+    if (argc > required + 1 && !(skipUndefined && args[required + 1].Kind() == VALUE_UNDEFINED))
+        request->offset = float(PTGetReal(args, required + 1));
+    if (argc > required + 2 && !(skipUndefined && args[required + 2].Kind() == VALUE_UNDEFINED))
+        request->pitch = float(PTGetReal(args, required + 2));
+    if (argc > required + 3) request->listenerMask = PTGetUint32(args, required + 3);
 }
 
 bool HasArguments(const char* name, int argc, int required)

@@ -26,7 +26,9 @@ bool Ds_RaiseArgumentCount();
 // Raises "<built-in>() - wrong number of arguments" unless argc is at least needed.
 inline bool Ds_HasArgs(int argc, int needed)
 {
-    return argc >= needed || Ds_RaiseArgumentCount();
+    if (argc >= needed) return true;
+    Ds_RaiseArgumentCount();
+    return false;
 }
 // Raises the size error unless 0 <= count <= DS_MAX_ELEMENTS.
 bool Ds_CheckSize(int64_t count);

@@ -34,6 +34,11 @@ EXPECTED = {
     "fixture_hands_on_offset": (3, 0, False, False),
     "fixture_flag_off": (1, 0, False, False),
     "fixture_index_from_a_value": (1, 0, False, True),
+    "fixture_returns_on_none": (0, 1, False, False),
+    "fixture_helper_counts": (0, 2, False, False),
+    "fixture_helper_true_when_short": (3, 0, False, False),
+    "fixture_helper_condition": (0, 1, False, False),
+    "fixture_loop_under_helper": (0, 3, False, False),
 }
 
 

@@ -2,7 +2,9 @@
 // registered count in a block of exactly that size on the heap, as the table passes a call that
 // needs no padding: a read past the block is AddressSanitizer's error. Each gives what a short
 // call is documented to give (the arguments it leaves out take their defaults) or the error a
-// short call is documented to raise.
+// short call is documented to raise. Built-ins of any count, which the table never pads, are
+// called so with no arguments (a null block, as the table passes none) and with one fewer than
+// they need.
 
 #include <gtest/gtest.h>
 
@@ -72,20 +74,28 @@ protected:
     // skeleton's instance: "value: <the result>", or "error: <the message>".
     std::string CallExactly(const char* name, std::vector<V>& args)
     {
+        return CallInBlock(name, args, int32_t(args.size()));
+    }
+    // A built-in of any count called with just these.
+    std::string CallAnyCount(const char* name, std::vector<V>& args) { return CallInBlock(name, args, -1); }
+    std::string CallInBlock(const char* name, std::vector<V>& args, int32_t registered)
+    {
         int32_t id = -1;
         FunctionEntry* entry = nullptr;
         BuiltinFunction function = nullptr;
         int32_t count = 0;
         if (!Code_Function_Find(name, &id) || !Code_Function_GetEntry(id, &entry, &function, &count))
             return "not registered";
-        if (count != int32_t(args.size())) return "the table registers " + std::to_string(count);
-        // The caller's values side by side, their bytes borrowed, as the table copies them.
-        std::unique_ptr<RValue[]> block(new RValue[size_t(count)]);
-        for (int32_t i = 0; i < count; ++i) std::memcpy(&block[size_t(i)], args[size_t(i)].get(), sizeof(RValue));
+        if (count != registered) return "the table registers " + std::to_string(count);
+        const auto argc = int32_t(args.size());
+        // The caller's values side by side, their bytes borrowed, as the table copies them; no
+        // block at all for a call of none.
+        std::unique_ptr<RValue[]> block(argc > 0 ? new RValue[size_t(argc)] : nullptr);
+        for (int32_t i = 0; i < argc; ++i) std::memcpy(&block[size_t(i)], args[size_t(i)].get(), sizeof(RValue));
         V result = V::Undefined();
         try {
             CurrentBuiltinScope running(entry);
-            function(result.get(), m_walker, m_walker, count, block.get());
+            function(result.get(), m_walker, m_walker, argc, block.get());
         } catch (const RuntimeError& error) {
             return std::string("error: ") + error.what();
         }
@@ -390,6 +400,81 @@ TEST_F(ShortCalls, EachBuiltinReadsOnlyWhatACallOfItsRegisteredCountPasses)
         if (std::string(c.name).starts_with("draw_roundrect")) {
             EXPECT_EQ(primitives, std::vector<int>{ePrimTriangleFan});
         }
+    }
+}
+
+TEST_F(ShortCalls, BuiltinsOfAnyCountTestArgcBeforeTheArgumentsTheyNeed)
+{
+    const std::string none = Value(V::Undefined());
+    const auto real = [](double value) { return V::Real(value); };
+    const auto reals = [&](std::initializer_list<double> values) {
+        std::vector<V> out;
+        for (double value : values) out.push_back(real(value));
+        return out;
+    };
+    struct Case {
+        const char* name;
+        // The arguments of a call of one fewer than the built-in needs (none: it needs one or none).
+        std::vector<V> fewer;
+        // What a call of none gives, and what the call of fewer gives.
+        std::string ofNone;
+        std::string ofFewer;
+        std::function<void()> check = [] {};
+    };
+    const std::string placement = "() - wrong number of arguments";
+    const std::string fog =
+        "error: gpu_set_fog() - wrong number of parameters (parameters are (enable, color, start, end))";
+    const std::string writeMask = "error: gpu_set_colourwriteenable() - should be passed four parameters";
+    const std::string sepalpha = "error: gpu_set_blendmode_ext_sepalpha() - should be passed four parameters";
+    const Case cases[] = {
+        {"instance_create_depth", reals({0, 0, 0}), "error: instance_create_depth" + placement,
+         "error: instance_create_depth" + placement},
+        {"instance_create_layer", reals({0, 0, 0}), "error: instance_create_layer" + placement,
+         "error: instance_create_layer" + placement},
+        {"place_empty", reals({0}), "error: place_empty" + placement, "error: place_empty" + placement},
+        {"time_source_create", reals({0, 1, 1}), "error: time_source_create: 4-7 arguments are required",
+         "error: time_source_create: 4-7 arguments are required"},
+        {"time_source_reconfigure", reals({0, 1, 1}), "error: time_source_reconfigure: 4-7 arguments are required",
+         "error: time_source_reconfigure: 4-7 arguments are required"},
+        {"time_source_destroy", {}, "error: time_source_destroy: 1-2 arguments are required", ""},
+        {"call_later", reals({1, 1}), "error: call_later: 3-4 arguments are required",
+         "error: call_later: 3-4 arguments are required"},
+        {"gpu_set_fog", reals({1, 255, 0}), fog, fog},
+        // One value that is no array is the array form gone wrong.
+        {"gpu_set_blendmode_ext", reals({5}), "error: gpu_set_blendmode_ext() - should be passed two parameters",
+         "error: gpu_set_blendmode_ext() - invalid array (must be 2 values)"},
+        {"gpu_set_blendmode_ext_sepalpha", reals({5, 6, 2}), sepalpha, sepalpha},
+        {"gpu_set_colorwriteenable", reals({1, 1, 1}), writeMask, writeMask},
+        {"gpu_set_colourwriteenable", reals({1, 1, 1}), writeMask, writeMask},
+        {"audio_play_sound", reals({0, 1}), "error: audio_play_sound requires at least 3 arguments",
+         "error: audio_play_sound requires at least 3 arguments"},
+        {"audio_play_sound_on", reals({0, 0, 0}), "error: audio_play_sound_on requires at least 4 arguments",
+         "error: audio_play_sound_on requires at least 4 arguments"},
+        {"audio_play_sound_at", reals({0, 0, 0, 0, 10, 100, 1, 0}),
+         "error: audio_play_sound_at requires at least 9 arguments",
+         "error: audio_play_sound_at requires at least 9 arguments"},
+        {"ds_map_keys_to_array", {}, "error: ds_map_keys_to_array" + placement, ""},
+        {"ds_map_values_to_array", {}, "error: ds_map_values_to_array" + placement, ""},
+        {"script_execute_ext", reals({0}), "error: script_execute_ext : argument 2 is not an array",
+         "error: script_execute_ext : argument 2 is not an array"},
+        // No group name: the preset answer, nothing loaded.
+        {"texturegroup_load", {}, Value(V::Real(-1)), ""},
+        {"debug_event", {}, "error: debug_event" + placement, ""},
+        {"analytics_event_ext", {}, "error: analytics_event_ext" + placement, ""},
+        // Last: a call of none destroys self, the instance the others run on.
+        {"instance_destroy", {}, none, "", [&] { EXPECT_NE(m_walker->m_instanceFlags & INSTANCE_DESTROYED, 0u); }},
+    };
+    TErrStreamConsole debug;
+    ConsoleRedirect quiet(g_DebugConsole, &debug);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<V> noArguments;
+        EXPECT_EQ(CallAnyCount(c.name, noArguments), c.ofNone);
+        if (!c.fewer.empty()) {
+            std::vector<V> fewer = c.fewer;
+            EXPECT_EQ(CallAnyCount(c.name, fewer), c.ofFewer);
+        }
+        c.check();
     }
 }
 

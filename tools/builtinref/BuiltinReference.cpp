@@ -120,16 +120,16 @@ std::string PageLink(const char* page)
 }
 
 // The arguments a built-in reads whatever the call passes beyond the count the table pads a call
-// to: a call with fewer reads past the caller's values. Not judged (0) for a built-in of any
-// count, which the table never pads.
+// to: a call with fewer reads past the caller's values. The table never pads a call of a built-in
+// of any count, so each argument such a built-in reads without a test of argc is one.
 int32_t ReadsPastCount(const Builtin& function, const BuiltinReads& reads)
 {
-    return function.argumentCount >= 0 && reads.count > function.argumentCount ? reads.count - function.argumentCount
-                                                                               : 0;
+    const int32_t padded = std::max(function.argumentCount, 0);
+    return reads.count > padded ? reads.count - padded : 0;
 }
 
 // False when a registered built-in has no scanned body (the scan and the registration disagree)
-// or reads past its registered count without testing argc.
+// or reads past its registered count (any argument, for one of any count) without testing argc.
 bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
                     const std::vector<GroupLabels::Label>& labels)
 {
@@ -141,8 +141,9 @@ bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
            "given\" where it reads as many as the call passes, \"up to M when given\" where it reads arguments "
            "after N only when the call passes them (it tests argc first), \"and reads not followed\" where it "
            "hands them to code the parse does not follow. A built-in that reads more than its registered count "
-           "takes the rest as optional arguments and tests argc before it reads them (the tool fails on one that "
-           "does not); one that reads fewer ignores the others.\n";
+           "takes the rest as optional arguments and tests argc before it reads them, and one registered with \"any\" "
+           "tests argc before every argument it reads (the tool fails on one that does not); one that reads fewer "
+           "ignores the others.\n";
     bool complete = true;
     size_t next = 0;
     for (size_t id = 0; id < functions.size(); ++id) {
@@ -162,7 +163,9 @@ bool WriteFunctions(std::ostream& out, const std::vector<Builtin>& functions,
             std::cerr << "make_builtin_reference: no body of " << function.name << " was scanned\n";
             complete = false;
         } else if (ReadsPastCount(function, *reads) > 0) {
-            std::cerr << "make_builtin_reference: " << function.name << " is registered with " << function.argumentCount
+            std::cerr << "make_builtin_reference: " << function.name << " is registered with "
+                      << (function.argumentCount < 0 ? std::string("any number of")
+                                                     : std::to_string(function.argumentCount))
                       << " arguments and reads " << reads->count
                       << " without testing argc: a shorter call reads past its arguments\n";
             complete = false;

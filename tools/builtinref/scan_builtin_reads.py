@@ -84,9 +84,10 @@ class Reads:
         self.upto = set()
         # Positions read only where a flag parameter is true (or false): (position, parameter, truth).
         self.guarded = set()
-        # Reads under tests of count parameters: (where, guards). where is ("c", position) or
-        # ("p", parameter, offset); each guard (parameter, bound) says the read runs only while
-        # that parameter is at least bound, ("c", n) or ("p", parameter, offset).
+        # Reads under tests of count parameters: (where, guards). where is ("c", position),
+        # ("p", parameter, offset) or, for a loop bounded by a parameter, ("u", parameter, start,
+        # offset) as in upto; each guard (parameter, bound) says the read runs only while that
+        # parameter is at least bound, ("c", n) or ("p", parameter, offset).
         self.counted = set()
         self.rest = False
         self.unfollowed = set()
@@ -144,6 +145,8 @@ class Reads:
                     self.counted.add((spot, tuple(sorted(kept))))
                 elif spot[0] == "c":
                     self.positions.add(spot[1])
+                elif spot[0] == "u":
+                    self.upto.add((spot[1], spot[2], spot[3]))
                 else:
                     self.by_param.add((spot[1], spot[2]))
         for (usr, position, add, values, guard, counts) in other.calls:
@@ -177,9 +180,11 @@ class Reads:
             self.counted.add((("c", p), guards))
         for (q, add) in self.by_param:
             self.counted.add((("p", q, add), guards))
+        for (q, start, bound) in self.upto:
+            self.counted.add((("u", q, start, bound), guards))
         self.counted = {(where, tuple(sorted(set(inner) | set(guards)))) for (where, inner) in self.counted}
         self.calls = [(u, p, o, v, g, tuple(sorted(set(c or ()) | set(guards)))) for (u, p, o, v, g, c) in self.calls]
-        self.positions, self.guarded, self.by_param = set(), set(), set()
+        self.positions, self.guarded, self.by_param, self.upto = set(), set(), set(), set()
 
     def absorb(self, value):
         if value.kind == "const":
@@ -284,6 +289,18 @@ def substitute_where(where, offset, actuals, reads):
         reads.unfollowed.add("index from an argument not passed")
         return []
     v = actuals[where[1]]
+    if where[0] == "u":
+        # A loop up to that argument: every position below it, or a loop up to the caller's own.
+        start, bound = where[2], where[3]
+        if v.kind == "const":
+            return [("c", p) for last in v.values for p in range(start + offset, last + bound + offset)]
+        if v.kind == "param":
+            return [("u", v.param, start + offset, bound + v.offset + offset)]
+        if v.kind == "rest":
+            reads.rest = True
+            return []
+        reads.unfollowed.add(v.why or "loop bound")
+        return []
     if v.kind == "const":
         return [("c", x + where[2] + offset) for x in v.values]
     if v.kind == "param":
@@ -631,6 +648,8 @@ class FunctionScan:
         if c.kind == K.UNARY_OPERATOR and tokens_of(c)[:1] == ["!"]:
             kids = list(c.get_children())
             return self.condition_guards(kids[0], not truth) if kids else []
+        if c.kind == K.CALL_EXPR:
+            return self.call_guards(c) if truth else []
         if c.kind != K.BINARY_OPERATOR:
             return []
         op = binary_op(c)
@@ -645,6 +664,9 @@ class FunctionScan:
                         "==": [(a, b, 0), (b, a, 0)]},
                  False: {"<": [(a, b, 0)], "<=": [(a, b, 1)], ">": [(b, a, 0)], ">=": [(b, a, 1)],
                          "!=": [(a, b, 0), (b, a, 0)]}}[truth].get(op, [])
+        if (op == "==" and not truth) or (op == "!=" and truth):
+            # A count is never negative: one that is not 0 is at least 1.
+            facts = facts + [(x, y, 1) for (x, y) in ((a, b), (b, a)) if self.is_count(x) and self.is_zero(y)]
         guards = []
         for (x, y, k) in facts:
             x = strip(x)
@@ -656,6 +678,88 @@ class FunctionScan:
             elif bound.kind == "param":
                 guards.append((self.param_keys[key_of(x.referenced)], ("p", bound.param, bound.offset + k)))
         return guards
+
+    def is_count(self, e):
+        e = strip(e)
+        count = self.argc_index()
+        return count is not None and e.kind == K.DECL_REF_EXPR and e.referenced is not None and \
+            self.param_keys.get(key_of(e.referenced)) == count
+
+    def is_zero(self, e):
+        v = self.evaluate(e)
+        return v.kind == "const" and v.values == {0}
+
+    def call_guards(self, call):
+        """What a true result of a call of a helper of the sources shows of this function's
+        parameters: the helper's own guards (true_guards) put in terms of the actual arguments."""
+        callee = call.referenced
+        if callee is None or callee.kind not in (K.FUNCTION_DECL, K.CXX_METHOD):
+            return []
+        definition = callee.get_definition()
+        if definition is None or not in_sources(definition) or \
+                definition.result_type.get_canonical().kind != ci.TypeKind.BOOL:
+            return []
+        inner = true_guards(definition, self.scanner)
+        actuals = list(call.get_children())[1:]
+        guards = []
+        for (param, bound) in inner or ():
+            if param >= len(actuals):
+                continue
+            v = self.evaluate(actuals[param])
+            if v.kind != "param":
+                continue
+            # The helper's parameter is this one plus v.offset.
+            if bound[0] == "c":
+                guards.append((v.param, ("c", bound[1] - v.offset)))
+                continue
+            if bound[1] >= len(actuals):
+                continue
+            w = self.evaluate(actuals[bound[1]])
+            if w.kind == "const" and w.values:
+                guards.append((v.param, ("c", min(w.values) + bound[2] - v.offset)))
+            elif w.kind == "param":
+                guards.append((v.param, ("p", w.param, w.offset + bound[2] - v.offset)))
+        return guards
+
+    def true_guards(self):
+        """The guards that hold wherever this function returns a value that may be true (a return
+        of false aside): what its true result shows of its parameters. None: no return gives true."""
+        found = []
+        for r in self.body.walk_preorder():
+            if r.kind != K.RETURN_STMT or self.in_lambda(r):
+                continue
+            kids = list(r.get_children())
+            if len(kids) != 1:
+                return []
+            e = strip(kids[0])
+            if e.kind == K.CXX_BOOL_LITERAL_EXPR and tokens_of(e)[:1] == ["false"]:
+                continue
+            guards = self.count_guards(r)
+            if e.kind != K.CXX_BOOL_LITERAL_EXPR:
+                guards += self.condition_guards(e, True)
+            found.append(guards)
+        if not found:
+            return None
+        # A guard holds on every path when each path has it; of lower bounds by constants on one
+        # parameter, the least.
+        common = []
+        for (param, bound) in sorted(set(found[0])):
+            if bound[0] == "p":
+                if all((param, bound) in g for g in found[1:]):
+                    common.append((param, bound))
+                continue
+            lows = [min([b[1] for (q, b) in g if q == param and b[0] == "c"], default=None) for g in found]
+            if None not in lows and (param, ("c", min(lows))) not in common:
+                common.append((param, ("c", min(lows))))
+        return common
+
+    def in_lambda(self, node):
+        p = self.parent(node)
+        while p is not None and p.hash != self.func.hash:
+            if p.kind == K.LAMBDA_EXPR:
+                return True
+            p = self.parent(p)
+        return False
 
     def use(self, ref, offset, reads, seen):
         node = ref
@@ -752,6 +856,18 @@ class FunctionScan:
         reads.unfollowed.add("call of " + callee.spelling)
 
 
+def true_guards(definition, scanner):
+    """FunctionScan.true_guards of a helper, once per helper while a scanner lasts."""
+    usr = key_of(definition)
+    cache = scanner.true_guards if scanner is not None else {}
+    if usr in cache:
+        return cache[usr]
+    cache[usr] = []  # a helper that calls itself shows nothing through that call
+    scan = FunctionScan(definition, scanner)
+    cache[usr] = scan.true_guards() if scan.body is not None else []
+    return cache[usr]
+
+
 def returns(statement):
     """A statement that ends in a return: a return, or a block whose last statement is one."""
     if statement.kind == K.RETURN_STMT:
@@ -785,6 +901,7 @@ class Scanner:
     def __init__(self):
         self.cache = {}
         self.active = set()
+        self.true_guards = {}
 
     def summary(self, definition, position, bindings=None):
         usr = key_of(definition)
@@ -1073,11 +1190,11 @@ def describe(reads):
     how = set(reads.unfollowed)
     read, optional = set(), set()
     for (where, guards) in reads.counted:
-        if where[0] == "p":
+        if where[0] in ("p", "u"):
             if where[1] == ARGC:
                 rest = True
             else:
-                how.add("index from parameter %d" % where[1])
+                how.add(("index from parameter %d" if where[0] == "p" else "loop bound from parameter %d") % where[1])
             continue
         position = where[1]
         given = any(count == ARGC and bound[0] == "c" and position < bound[1] for (count, bound) in guards)

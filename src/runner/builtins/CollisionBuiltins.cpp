@@ -185,6 +185,8 @@ TWL_BUILTIN(F_PlaceFree)
 
 TWL_BUILTIN(F_PlaceEmpty)
 {
+    RValue_MakeReal(result, 0);
+    if (argc < 2) return Error_RaiseMessage("place_empty() - wrong number of arguments");
     CInstance* me = SelfInstance(self);
     const int32_t target = argc > 2 ? PTGetInt32(args, 2) : -3;
     RValue_MakeReal(result,

@@ -9,6 +9,7 @@
 #include "core/Array.h"
 #include "core/Console.h"
 #include "core/DebuggerHooks.h"
+#include "core/Error.h"
 #include "core/FunctionTable.h"
 #include "core/GC.h"
 #include "core/MemoryManager.h"
@@ -130,6 +131,7 @@ bool Is(const char* command, const char* name, size_t compared = 0)
 // gives an empty one.
 TWL_BUILTIN(F_DebugEvent)
 {
+    if (argc < 1) return Error_RaiseMessage("debug_event() - wrong number of arguments");
     const char* command = PTGetString(args, 0);
     if (command == nullptr) command = "";
     MemoryManager::TraceEvent("%s", command);

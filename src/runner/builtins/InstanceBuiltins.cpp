@@ -37,8 +37,18 @@ PTObjectBase* CreationStruct(int argc, RValue* args)
     return args[4].AsObject();
 }
 
+// x, y, depth or layer, object: a shorter call has nothing to make an instance from.
+bool HasPlacement(RValue* result, int argc, const char* message, int32_t none)
+{
+    if (argc >= 4) return true;
+    InstanceRef_Make(result, none);
+    Error_RaiseMessage(message);
+    return false;
+}
+
 TWL_BUILTIN(F_InstanceCreateDepth)
 {
+    if (!HasPlacement(result, argc, "instance_create_depth() - wrong number of arguments", -1)) return;
     PTObjectBase* from = CreationStruct(argc, args);
     CInstance* made = Command_InstanceCreateDepth(PTGetInt32(args, 3), PTGetFloat(args, 0), PTGetFloat(args, 1),
                                                   PTGetInt32(args, 2), from);
@@ -48,6 +58,7 @@ TWL_BUILTIN(F_InstanceCreateDepth)
 // A name that finds no layer is the script's error; an id only a note, as ids go stale.
 TWL_BUILTIN(F_InstanceCreateLayer)
 {
+    if (!HasPlacement(result, argc, "instance_create_layer() - wrong number of arguments", kNoone)) return;
     PTObjectBase* from = CreationStruct(argc, args);
     const int32_t object = PTGetInt32(args, 3);
     InstanceRef_Make(result, kNoone);

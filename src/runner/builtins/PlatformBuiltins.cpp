@@ -149,6 +149,7 @@ TWL_BUILTIN(F_AnalyticsEvent)
 // The pairs after the name, two by two; a trailing odd argument is left out.
 TWL_BUILTIN(F_AnalyticsEventExt)
 {
+    if (argc < 1) return Error_RaiseMessage("analytics_event_ext() - wrong number of arguments");
     const char* name = PTGetString(args, 0);
     std::vector<std::pair<std::string, double>> pairs;
     for (int i = 1; i + 1 < argc; i += 2) {
