@@ -297,6 +297,9 @@ struct LongRun {
     double laterRss = 0;
     int32_t firstTenthLive = 0; // objects in the collector's table
     int32_t laterLive = 0;
+    // At the end of each tenth: where a ratio of the ends hides a peak or a slope between them.
+    std::vector<double> tenthRss;
+    std::vector<int32_t> tenthLive;
     std::string failure;
 };
 
@@ -328,6 +331,10 @@ LongRun Run(const char* room, Churn& churn)
         const double start = ThreadMicroseconds();
         RunFrame();
         run.frames.push_back(ThreadMicroseconds() - start);
+        if (count >= kTenths && (frame + 1) % (count / kTenths) == 0) {
+            run.tenthRss.push_back(ResidentMegabytes());
+            run.tenthLive.push_back(ObjectTable_LiveCount());
+        }
         if (frame + 1 == count / kTenths) {
             run.firstTenthRss = ResidentMegabytes();
             run.firstTenthLive = ObjectTable_LiveCount();
@@ -391,6 +398,14 @@ void Report(benchmark::State& state, const char* game, const LongRun& run)
         game, run.frames.size(), first, last, first > 0 ? last / first : 0, firstMedian, lastMedian,
         firstMedian > 0 ? lastMedian / firstMedian : 0, run.firstTenthRss, run.laterRss,
         run.firstTenthRss > 0 ? run.laterRss / run.firstTenthRss : 0, run.firstTenthLive, run.laterLive);
+    std::printf("%s by tenth: mean frame us", game);
+    for (size_t i = 0; i + tenth <= run.frames.size() && tenth > 0; i += tenth)
+        std::printf(" %.0f", Mean(run.frames.begin() + ptrdiff_t(i), run.frames.begin() + ptrdiff_t(i + tenth)));
+    std::printf("; resident MB");
+    for (double rss : run.tenthRss) std::printf(" %.0f", rss);
+    std::printf("; live objects");
+    for (int32_t live : run.tenthLive) std::printf(" %d", live);
+    std::printf("\n");
 }
 
 void BM_LongRun_frame_game(benchmark::State& state)
