@@ -38,8 +38,8 @@ TEST(MessageBoxFit, LinesAreWrappedToTheWidthAndCutToTheLines)
         {"an empty line stays", "a\r\n\r\nb", 100, 10, "a\n\nb"},
         {"a long line breaks at its last space that fits", "of Draw Event (Draw GUI) for object obj_hud", 160, 10,
          "of Draw Event\n(Draw GUI) for\nobject obj_hud"},
-        {"a word wider than the box breaks between characters", "gml_Object_obj_hud_Draw_64", 100, 10,
-         "gml_Object\n_obj_hud_D\nraw_64"},
+        {"a word wider than the box breaks between characters", "twl_Object_obj_hud_Draw_64", 100, 10,
+         "twl_Object\n_obj_hud_D\nraw_64"},
         {"a continuation keeps the line's indentation", "    at scr_draw (line 12) - draw_text(x, y)", 200, 10,
          "    at scr_draw\n    (line 12) -\n    draw_text(x, y)"},
         {"a rule is shortened, not wrapped", std::string(92, '#') + "\nend", 300, 10, std::string(30, '#') + "\nend"},
@@ -73,7 +73,7 @@ TEST(MessageBoxFit, AnErrorReportFitsTheRoomItIsGiven)
         "Variable obj_hud.score_text(100012, -2147483648) not set before reading it.\r\n" +
         std::string(92, '#') + "\r\n";
     for (int i = 0; i < 30; ++i)
-        report += "gml_Script_scr_deep_" + std::to_string(i) + " (line " + std::to_string(i) + ")\r\n";
+        report += "twl_Script_scr_deep_" + std::to_string(i) + " (line " + std::to_string(i) + ")\r\n";
     constexpr int kWidth = 576, kLines = 13;
     const std::vector<std::string> lines = Lines(MessageBox_FitText(report, kWidth, kLines, FixedWidth));
     ASSERT_EQ(lines.size(), size_t(kLines));
