@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDevice.h"
 #include "Pack.h"
 #include "game/GameInternal.h"
 #include "gfx/GraphicsDevice.h"
@@ -21,7 +22,10 @@
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
+#include "runner/shell/Wiring.h"
 #include "runner/world/RoomChange.h"
+#include "sprite/Background.h"
+#include "sprite/SpriteTable.h"
 
 class BenchGameFolder {
 public:
@@ -90,6 +94,18 @@ public:
 private:
     std::filesystem::path m_root;
 };
+
+// The runner's wiring and the null device at the game's playfield size, with the textures that
+// sprites and backgrounds draw from, as the runner has them before it loads a game; false when the
+// device did not start.
+inline bool BenchGame_StartNullDevice()
+{
+    Wiring_Install();
+    if (!Bench_StartNullDevice(int(game::kPlayfieldWidth), int(game::kPlayfieldHeight))) return false;
+    Background_InitTextures();
+    Sprite_InitTextures();
+    return true;
+}
 
 // The room named moved to the front of the room order, so that the run starts in it; false, with the
 // reason on standard error, when the game has no such room.

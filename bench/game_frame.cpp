@@ -51,7 +51,6 @@
 #include <utility>
 #include <vector>
 
-#include "BenchDevice.h"
 #include "GameBenchSupport.h"
 #include "InputScript.h"
 #include "Pack.h"
@@ -73,7 +72,6 @@
 #include "runner/shell/RuntimeReset.h"
 #include "runner/shell/Startup.h"
 #include "runner/shell/WindowServices.h"
-#include "runner/shell/Wiring.h"
 #include "runner/world/Event.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/GameStep.h"
@@ -84,7 +82,6 @@
 #include "runner/world/RoomChange.h"
 #include "runner/world/RoomList.h"
 #include "script/CodeTable.h"
-#include "sprite/Background.h"
 #include "sprite/Sprite.h"
 #include "sprite/SpriteTable.h"
 
@@ -265,11 +262,8 @@ public:
     GameScene(int enemies, int projectiles, bool goldEachFrame)
         : m_enemies(enemies), m_projectiles(projectiles), m_goldEachFrame(goldEachFrame)
     {
-        Wiring_Install();
-        m_ready = Bench_StartNullDevice(int(kPlayfieldWidth), int(kPlayfieldHeight));
+        m_ready = BenchGame_StartNullDevice();
         if (!m_ready) return;
-        Background_InitTextures();
-        Sprite_InitTextures();
         m_ready = m_folder.AddNativeCursorLibrary("bench_game_frame", NATIVE_CURSOR_LIBRARY) &&
                   m_folder.Pack("bench_game_frame",
                                 [](PackGame& game) { return BenchGame_StartIn(game, "rm_game"); }) &&
@@ -1038,13 +1032,10 @@ WholeRun ReplayTheWholeRun()
     SteppedClock clock;
     ScopedClockSource installed(clock);
     BenchGameFolder folder("bench_whole_run");
-    Wiring_Install();
-    if (!Bench_StartNullDevice(int(kPlayfieldWidth), int(kPlayfieldHeight))) {
+    if (!BenchGame_StartNullDevice()) {
         run.failure = "the null device did not start";
         return run;
     }
-    Background_InitTextures();
-    Sprite_InitTextures();
     // Converted before the run: the converter drives the input layer's own state.
     InputScript script;
     std::string error;

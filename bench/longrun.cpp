@@ -35,71 +35,26 @@
 #include <string>
 #include <vector>
 
-#include "BenchDevice.h"
 #include "GameBenchSupport.h"
+#include "statekit_walker/StateKitWalker.h"
 #include "Pack.h"
 #include "core/ObjectTable.h"
 #include "game/GameInternal.h"
 #include "runner/shell/MainLoop.h"
 #include "runner/shell/Startup.h"
-#include "runner/shell/Wiring.h"
 #include "runner/world/FrameClock.h"
 #include "runner/world/Instance.h"
 #include "runner/world/Room.h"
 #include "script/Kit.h"
-#include "sprite/Background.h"
-#include "sprite/Sprite.h"
-#include "sprite/SpriteTable.h"
-
-namespace longrun {
-
-TWL_NAME(fsm);
-TWL_NAME(steps);
-TWL_NAME(step);
-TWL_NAME(add);
-TWL_NAME(change);
-
-constexpr int32_t kChangeEvery = 60;
-
-// steps += 1; if (steps % 60 == 0) fsm.change(next);
-twl::Value StepAndChange(PTObjectBase* self, const twl::Value& next)
-{
-    using namespace twl;
-    const Value steps = Get(self, n_steps) + Real(1);
-    Set(self, n_steps, steps);
-    if (steps % Real(kChangeEvery) == Real(0)) CallMember(Get(self, n_fsm), n_change, self, next);
-    return Undefined();
-}
-
-} // namespace longrun
 
 using namespace twl;
-using namespace longrun;
-
-TWL_SCRIPT(longrun_walk_step)
-{
-    return StepAndChange(self, "run"_s);
-}
-
-TWL_SCRIPT(longrun_run_step)
-{
-    return StepAndChange(self, "rest"_s);
-}
-
-TWL_SCRIPT(longrun_rest_step)
-{
-    return StepAndChange(self, "walk"_s);
-}
+using namespace walker;
 
 // steps = 0; fsm = new StateKit("walk"); fsm.add("walk", {step: ...}); ... "run", "rest"
 TWL_OBJECT_EVENT(obj_longrun_machine, Create, 0)
 {
     Set(self, n_steps, Real(0));
-    const Value machine = New(twl_Script_StateKit, self, nullptr, "walk"_s);
-    CallMember(machine, n_add, self, "walk"_s, Struct({{n_step, Method(twl_Script_longrun_walk_step, self)}}));
-    CallMember(machine, n_add, self, "run"_s, Struct({{n_step, Method(twl_Script_longrun_run_step, self)}}));
-    CallMember(machine, n_add, self, "rest"_s, Struct({{n_step, Method(twl_Script_longrun_rest_step, self)}}));
-    Set(self, n_fsm, machine);
+    Set(self, n_fsm, NewWalker(self));
 }
 
 // fsm.step();
@@ -307,13 +262,10 @@ LongRun Run(const char* room, Churn& churn)
 {
     LongRun run;
     BenchGameFolder folder("bench_longrun");
-    Wiring_Install();
-    if (!Bench_StartNullDevice(int(kPlayfieldWidth), int(kPlayfieldHeight))) {
+    if (!BenchGame_StartNullDevice()) {
         run.failure = "the null device did not start";
         return run;
     }
-    Background_InitTextures();
-    Sprite_InitTextures();
     if (!folder.Pack("bench_longrun",
                      [&](PackGame& game) { return AddObjects(game) && BenchGame_StartIn(game, room); }) ||
         Startup_LoadGame() != 0) {

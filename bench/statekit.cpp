@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "RunnerBenchSupport.h"
+#include "statekit_walker/StateKitWalker.h"
 #include "core/GC.h"
 #include "runner/data/Code.h"
 #include "runner/world/Event.h"
@@ -25,45 +26,16 @@
 #include "script/Kit.h"
 
 using namespace twl;
+using namespace walker;
 
 namespace {
 
-constexpr int32_t kChangeEvery = 60;
 // Iterations between collections outside the timing, so garbage never piles up unbounded.
 constexpr int64_t kCollectEvery = 64;
 
-TWL_NAME(fsm);
-TWL_NAME(steps);
-TWL_NAME(step);
-TWL_NAME(add);
-TWL_NAME(change);
 TWL_NAME(bench_owner);
 
-// steps += 1; if (steps % 60 == 0) fsm.change(next);
-Value StepAndChange(PTObjectBase* self, const Value& next)
-{
-    const Value steps = Get(self, n_steps) + Real(1);
-    Set(self, n_steps, steps);
-    if (steps % Real(kChangeEvery) == Real(0)) CallMember(Get(self, n_fsm), n_change, self, next);
-    return Undefined();
-}
-
 } // namespace
-
-TWL_SCRIPT(bench_walk_step)
-{
-    return StepAndChange(self, "run"_s);
-}
-
-TWL_SCRIPT(bench_run_step)
-{
-    return StepAndChange(self, "rest"_s);
-}
-
-TWL_SCRIPT(bench_rest_step)
-{
-    return StepAndChange(self, "walk"_s);
-}
 
 // fsm.step();
 TWL_OBJECT_EVENT(obj_bench_walker, Step, 0)
@@ -72,16 +44,6 @@ TWL_OBJECT_EVENT(obj_bench_walker, Step, 0)
 }
 
 namespace {
-
-// new StateKit("walk") and its three states, made by owner.
-Value NewWalker(PTObjectBase* owner)
-{
-    const Value machine = New(twl_Script_StateKit, owner, nullptr, "walk"_s);
-    CallMember(machine, n_add, owner, "walk"_s, Struct({{n_step, Method(twl_Script_bench_walk_step, owner)}}));
-    CallMember(machine, n_add, owner, "run"_s, Struct({{n_step, Method(twl_Script_bench_run_step, owner)}}));
-    CallMember(machine, n_add, owner, "rest"_s, Struct({{n_step, Method(twl_Script_bench_rest_step, owner)}}));
-    return machine;
-}
 
 // One object whose Step runs fsm.step(), and count instances of it in a room, each with a walker.
 class Walkers {

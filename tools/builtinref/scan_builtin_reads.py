@@ -131,18 +131,12 @@ class Reads:
             else:
                 self.unfollowed.add(value.why or "loop bound")
         for (where, guards) in other.counted:
-            kept, never = [], False
-            for (count, bound) in guards:
-                held = substitute_guard(count, bound, actuals)
-                if held == "never":
-                    never = True
-                elif held not in ("always", "unknown"):
-                    kept.append(held)
-            if never:
+            kept = substitute_guards(guards, actuals)
+            if kept is None:
                 continue
             for spot in substitute_where(where, offset, actuals, self):
                 if kept:
-                    self.counted.add((spot, tuple(sorted(kept))))
+                    self.counted.add((spot, kept))
                 elif spot[0] == "c":
                     self.positions.add(spot[1])
                 elif spot[0] == "u":
@@ -151,16 +145,9 @@ class Reads:
                     self.by_param.add((spot[1], spot[2]))
         for (usr, position, add, values, guard, counts) in other.calls:
             if counts:
-                kept, never = [], False
-                for (count, bound) in counts:
-                    held = substitute_guard(count, bound, actuals)
-                    if held == "never":
-                        never = True
-                    elif held not in ("always", "unknown"):
-                        kept.append(held)
-                if never:
+                counts = substitute_guards(counts, actuals)
+                if counts is None:
                     continue
-                counts = tuple(sorted(kept))
             if guard is not None:
                 flag = actuals[guard[0]] if guard[0] < len(actuals) else Value("unknown")
                 if flag.kind == "const" and len(flag.values) == 1:
@@ -279,6 +266,19 @@ def substitute_guard(count, bound, actuals):
         if all(x < b[1] for x in v.values):
             return "never"
     return "unknown"
+
+
+def substitute_guards(guards, actuals):
+    """A callee's guards in the caller's terms, sorted, without those that always hold or cannot
+    be followed; None where one never holds, so that what they guard is never read."""
+    kept = []
+    for (count, bound) in guards:
+        held = substitute_guard(count, bound, actuals)
+        if held == "never":
+            return None
+        if held not in ("always", "unknown"):
+            kept.append(held)
+    return tuple(sorted(kept))
 
 
 def substitute_where(where, offset, actuals, reads):
