@@ -1406,7 +1406,7 @@ void GC_FreeDeadObject(PTObjectBase* object)
     GC_ForgetObject(object);
     object->DropWeakRefs();
     ReleaseObjectSlot(object);
-    FreeBatchObject(object, false, &GCThread_Deferral());
+    FreeBatchObject(object, &GCThread_Deferral());
 }
 
 void GC_ReleaseRoots()

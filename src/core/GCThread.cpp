@@ -122,7 +122,7 @@ void FreeHandedOverBatch(ThreadState& state)
     for (size_t i = 0; i < count; ++i) {
         MemberFetch_Ahead<1>(
             [&](int32_t ahead) { return i + size_t(ahead) < count ? batch[i + size_t(ahead)] : nullptr; }, kBatchAhead);
-        FreeBatchObject(batch[i], false, &state.deferral);
+        FreeBatchObject(batch[i], &state.deferral);
     }
     state.done.fetch_add(1, std::memory_order_release);
 }
@@ -253,11 +253,11 @@ bool GCThread_IsCurrent()
     return t_isCollector;
 }
 
-void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* lists)
+void FreeBatchObject(PTObjectBase* object, GCDeferralLists* lists)
 {
     const int32_t kind = object->m_kind;
     MoveValueBlock(object, lists);
-    object->FreeVariables(keepSmallMap, &lists->members);
+    object->FreeVariables(false, &lists->members);
     if (kind == OBJECT_KIND_ARRAY) {
         lists->arrays.push_back(static_cast<RefDynamicArrayOfRValue*>(object));
     } else if (IsRecycledKind(kind)) {

@@ -54,7 +54,7 @@ bool GCThread_IsCurrent();
 // FreeVariables (slot 7) defers the map's strings and arrays, and the object is then deleted
 // (kinds 0, 2, 3, 4), goes to the arrays to delete (arrays), or has deleted itself (the other
 // derived classes). Runs on either thread, as long as one thread owns lists.
-void FreeBatchObject(PTObjectBase* object, bool keepSmallMap, GCDeferralLists* lists);
+void FreeBatchObject(PTObjectBase* object, GCDeferralLists* lists);
 
 // Main thread, before a sweep: room for that many dead objects, so that the batch does not grow
 // (and copy itself) in the middle of the sweep's slices.

@@ -158,9 +158,11 @@ struct State {
     ThreadCache* caches = nullptr; // every registered thread's cache
     // Elements the threads' caches gave back, kept outside the elements: a refill reads no link
     // out of memory that another thread (the collector's) wrote last. Handed out lowest address
-    // first (core/PoolDepot.h).
-    PoolDepot depots[kPoolCount] = {PoolDepot(8),   PoolDepot(16),  PoolDepot(32),  PoolDepot(64),
-                                    PoolDepot(128), PoolDepot(256), PoolDepot(512), PoolDepot(16384)};
+    // first (core/PoolDepot.h), each of its pool's element size.
+    PoolDepot depots[kPoolCount] = {PoolDepot(pools.all[0]->ElementBytes()), PoolDepot(pools.all[1]->ElementBytes()),
+                                    PoolDepot(pools.all[2]->ElementBytes()), PoolDepot(pools.all[3]->ElementBytes()),
+                                    PoolDepot(pools.all[4]->ElementBytes()), PoolDepot(pools.all[5]->ElementBytes()),
+                                    PoolDepot(pools.all[6]->ElementBytes()), PoolDepot(pools.all[7]->ElementBytes())};
     MemoryManager::FailureHandler failureHandler = &RaiseAllocationFailure;
     bool tracing = false;
     std::string tracePath;

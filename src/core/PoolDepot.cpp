@@ -22,13 +22,19 @@ int64_t PoolDepot::Find(uintptr_t address)
     if (m_last < m_chunks.size() && address >= m_chunks[m_last].start && address <= m_chunks[m_last].end)
         return int64_t(m_last);
     // The last chunk that does not start above the address.
-    const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), address,
-                                        [](uintptr_t value, const Chunk& chunk) { return value < chunk.start; });
-    if (after == m_chunks.begin()) return -1;
-    const size_t index = size_t(after - m_chunks.begin()) - 1;
+    const size_t after = After(address);
+    if (after == 0) return -1;
+    const size_t index = after - 1;
     if (address > m_chunks[index].end) return -1;
     m_last = index;
     return int64_t(index);
+}
+
+size_t PoolDepot::After(uintptr_t address) const
+{
+    const auto after = std::upper_bound(m_chunks.begin(), m_chunks.end(), address,
+                                        [](uintptr_t value, const Chunk& chunk) { return value < chunk.start; });
+    return size_t(after - m_chunks.begin());
 }
 
 int64_t PoolDepot::AddChunk(const ChunkRange& range)
@@ -43,13 +49,11 @@ int64_t PoolDepot::AddChunk(const ChunkRange& range)
     try {
         chunk.bits.assign((elements + kWordBits - 1) / kWordBits, 0);
         chunk.words.assign((chunk.bits.size() + kWordBits - 1) / kWordBits, 0);
-        const auto at = std::upper_bound(m_chunks.begin(), m_chunks.end(), chunk.start,
-                                         [](uintptr_t value, const Chunk& known) { return value < known.start; });
-        const size_t index = size_t(at - m_chunks.begin());
+        const size_t index = After(chunk.start);
         TWL_ASSERT(index == 0 || m_chunks[index - 1].end < chunk.start, "chunks do not overlap");
         TWL_ASSERT(index == m_chunks.size() || chunk.end < m_chunks[index].start, "chunks do not overlap");
         m_occupied.resize((m_chunks.size() + 1 + kWordBits - 1) / kWordBits, 0);
-        m_chunks.insert(at, std::move(chunk));
+        m_chunks.insert(m_chunks.begin() + ptrdiff_t(index), std::move(chunk));
         // Chunks are met a few hundred times in a run: the summary is rebuilt rather than shifted.
         std::fill(m_occupied.begin(), m_occupied.end(), 0);
         for (size_t i = 0; i < m_chunks.size(); ++i)

@@ -55,6 +55,8 @@ private:
 
     // The index of the chunk holding address, or -1.
     int64_t Find(uintptr_t address);
+    // The index of the first chunk that starts above address.
+    size_t After(uintptr_t address) const;
     // Records a new chunk; its index, or -1 when no memory could be had.
     int64_t AddChunk(const ChunkRange& range);
     void SetOccupied(size_t chunk, bool occupied);

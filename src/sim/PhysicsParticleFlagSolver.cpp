@@ -206,6 +206,9 @@ void PhysicsParticleFlagSolver_AfterContacts(PhysicsParticles& p, Scratch& work)
             work.surface[size_t(c.a)] += toward;
             work.surface[size_t(c.b)] -= toward;
         }
+        // Fixed for the step, and read by every pass of the pull.
+        work.surfaceWeight.resize(work.surface.size());
+        for (size_t i = 0; i < work.surface.size(); ++i) work.surfaceWeight[i] = work.surface[i].Length();
     }
     work.pressured.clear();
     if ((work.flags & kStaticPressure) != 0)
@@ -234,7 +237,7 @@ void PhysicsParticleFlagSolver_SolveTension(PhysicsParticles& p, float diameter,
         const float length = d.Length();
         if (!(length > 0.0f) || !(length < reach)) continue;
         const float pull = strength * (1.0f - length / reach) *
-                           (work.surface[size_t(c.a)].Length() + work.surface[size_t(c.b)].Length());
+                           (work.surfaceWeight[size_t(c.a)] + work.surfaceWeight[size_t(c.b)]);
         const b2Vec2 move = (pull / length) * d;
         if (!move.IsValid()) continue;
         const float shareA = ShareA(movesA, movesB);

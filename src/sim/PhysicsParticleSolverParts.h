@@ -51,7 +51,8 @@ struct PhysicsParticleScratch {
     std::vector<PhysicsParticlePush> pushes; // room for every contact; the first ones of a pass used
     std::vector<b2Vec2> delta;
     std::vector<int32_t> moves;
-    std::vector<b2Vec2> surface; // how much each particle lies on a surface (tensile steps)
+    std::vector<b2Vec2> surface;      // each particle's neighbours' directions summed (tensile steps)
+    std::vector<float> surfaceWeight; // how much each particle lies on a surface: surface's length
     // Barriers: the barrier pairs (indices into the pairs) with their boxes, a grid of cells
     // listing them (each cell's first entry, the entries), and the particle each was last met by.
     std::vector<int32_t> barriers;

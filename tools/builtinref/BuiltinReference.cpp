@@ -87,11 +87,11 @@ std::string Reads(const BuiltinReads& reads, int32_t registered)
 {
     const bool padded = registered >= 0 && reads.optional <= registered;
     const int32_t count = padded ? std::max(reads.count, reads.optional) : reads.count;
-    std::string text = reads.rest ? (count > 0 ? std::to_string(count) + ", then all given" : "all given")
-                                  : (count > 0 ? std::to_string(count) : "none");
+    std::string text = count > 0 ? std::to_string(count) : "";
     if (!padded && reads.optional > 0)
-        text = (count > 0 ? std::to_string(count) + ", " : std::string()) + "up to " + std::to_string(reads.optional) +
-               " when given" + (reads.rest ? ", then all given" : "");
+        text += (text.empty() ? "" : ", ") + ("up to " + std::to_string(reads.optional) + " when given");
+    if (reads.rest) text += text.empty() ? "all given" : ", then all given";
+    if (text.empty()) text = "none";
     if (*reads.unfollowed) text += " (and reads not followed)";
     return text;
 }
